@@ -1,0 +1,108 @@
+#include "ServerMetrics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QJsonArray>
+
+#include "JsonReader.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+double percentOf(double used, double total)
+{
+    if (!(total > 0))
+        return 0;
+    return std::clamp(used / total * 100.0, 0.0, 100.0);
+}
+} // namespace
+
+ServerMetrics ServerMetrics::offline(const QString &reason)
+{
+    return ServerMetrics{.lastChecked = QDateTime::currentDateTimeUtc(), .errorMessage = reason};
+}
+
+double ServerMetrics::memoryPercent() const
+{
+    return percentOf(memoryUsedMB, memoryTotalMB);
+}
+
+double ServerMetrics::diskPercent() const
+{
+    return percentOf(diskUsedGB, diskTotalGB);
+}
+
+ServerHealthStatus ServerMetrics::status() const
+{
+    if (errorMessage)
+        return ServerHealthStatus::offline;
+    const double disk = diskPercent();
+    const double memory = memoryPercent();
+    if (disk >= 90 || memory >= 95 || cpuPercent >= 95)
+        return ServerHealthStatus::critical;
+    if (disk >= 80 || cpuPercent >= 80 || memory >= 85)
+        return ServerHealthStatus::warning;
+    const bool allRunning
+        = std::all_of(containers.cbegin(), containers.cend(), [](const ContainerInfo &c) { return c.isRunning(); });
+    return allRunning ? ServerHealthStatus::healthy : ServerHealthStatus::warning;
+}
+
+std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
+{
+    JsonReader reader(object);
+    ServerMetrics metrics{
+        .cpuPercent = reader.number(u"cpuPercent"),
+        .gpuPercent = reader.optionalNumber(u"gpuPercent"),
+        .memoryUsedMB = reader.number(u"memoryUsedMB"),
+        .memoryTotalMB = reader.number(u"memoryTotalMB"),
+        .diskUsedGB = reader.number(u"diskUsedGB"),
+        .diskTotalGB = reader.number(u"diskTotalGB"),
+        .uptimeString = reader.string(u"uptimeString"),
+        .loadAvg1m = reader.number(u"loadAvg1m"),
+    };
+    const QJsonArray containers = reader.array(u"containers");
+    metrics.latencyMs = reader.integer(u"latencyMs");
+    metrics.lastChecked = reader.date(u"lastChecked");
+    metrics.errorMessage = reader.optionalString(u"errorMessage");
+    if (!reader.ok())
+        return std::nullopt;
+    for (const QJsonValue &value : containers) {
+        if (!value.isObject())
+            return std::nullopt;
+        auto container = ContainerInfo::fromJson(value.toObject());
+        if (!container)
+            return std::nullopt;
+        metrics.containers.append(*container);
+    }
+    return metrics;
+}
+
+std::optional<QJsonObject> ServerMetrics::toJson() const
+{
+    const double numbers[] = {cpuPercent, gpuPercent.value_or(0), memoryUsedMB, memoryTotalMB, diskUsedGB,
+                              diskTotalGB, loadAvg1m};
+    if (!std::all_of(std::begin(numbers), std::end(numbers), [](double n) { return std::isfinite(n); }))
+        return std::nullopt;
+    QJsonArray containerArray;
+    for (const ContainerInfo &container : containers)
+        containerArray.append(container.toJson());
+    QJsonObject object{
+        {u"cpuPercent"_s, cpuPercent},
+        {u"memoryUsedMB"_s, memoryUsedMB},
+        {u"memoryTotalMB"_s, memoryTotalMB},
+        {u"diskUsedGB"_s, diskUsedGB},
+        {u"diskTotalGB"_s, diskTotalGB},
+        {u"uptimeString"_s, uptimeString},
+        {u"loadAvg1m"_s, loadAvg1m},
+        {u"containers"_s, containerArray},
+        {u"latencyMs"_s, latencyMs},
+        {u"lastChecked"_s, ReferenceDate::toSeconds(lastChecked)},
+    };
+    if (gpuPercent)
+        object.insert(u"gpuPercent"_s, *gpuPercent);
+    if (errorMessage)
+        object.insert(u"errorMessage"_s, *errorMessage);
+    return object;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+
+#include <QDir>
+#include <QList>
+#include <QString>
+
+// One concrete Host block of the user's SSH client configuration; identified by its alias.
+struct SSHConfigHost
+{
+    QString alias = {};
+    QString hostname = {};
+    QString user = {};
+    int port = 22;
+    std::optional<QString> identityFile = {};
+
+    [[nodiscard]] const QString &id() const
+    {
+        return alias;
+    }
+
+    bool operator==(const SSHConfigHost &) const = default;
+};
+
+namespace SSHConfigParser
+{
+// Reads <home>/.ssh/config afresh on every call; a missing or unreadable file gives an empty list.
+[[nodiscard]] QList<SSHConfigHost> parseUserConfig(const QString &homeDirectory = QDir::homePath());
+} // namespace SSHConfigParser

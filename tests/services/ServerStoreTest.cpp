@@ -1,0 +1,277 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSemaphore>
+#include <QSignalSpy>
+
+#include "StoreFixture.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace
+{
+Server remote(const QString &name)
+{
+    return Server{.id = QUuid::createUuid(), .name = name, .host = name + u".example"_s, .user = u"root"_s};
+}
+
+class ServerStoreTest : public StoreFixture
+{
+protected:
+    QStringList names(const ServerStore &store) const
+    {
+        QStringList result;
+        for (const Server &server : store.servers())
+            result.append(server.name);
+        return result;
+    }
+
+    QStringList namesOnDisk() const
+    {
+        QStringList result;
+        for (const Server &server : Server::decodeList(readFile(serversFile())).value_or(QList<Server>()))
+            result.append(server.name);
+        return result;
+    }
+
+    // A store holding A, B, C, D, written to disk; returns their ids.
+    QList<QUuid> storeWithFour()
+    {
+        QList<Server> servers{remote(u"A"_s), remote(u"B"_s), remote(u"C"_s), remote(u"D"_s)};
+        writeFile(serversFile(), *Server::encodeList(servers));
+        makeSettledStore();
+        QList<QUuid> ids;
+        for (const Server &server : servers)
+            ids.append(server.id);
+        return ids;
+    }
+};
+
+TEST_F(ServerStoreTest, FirstStartCreatesTheFolderSeedsAndWritesBothFiles)
+{
+    configuredHosts = {SSHConfigHost{.alias = u"web"_s,
+                                     .hostname = u"10.0.0.5"_s,
+                                     .user = u"deploy"_s,
+                                     .port = 2222,
+                                     .identityFile = u"/keys/web"_s}};
+    ServerStore &store = makeStore();
+
+    ASSERT_EQ(store.servers().size(), 2);
+    const Server &local = store.servers().at(0);
+    EXPECT_EQ(local.name, u"test-box"_s);
+    EXPECT_EQ(local.host, u"localhost"_s);
+    EXPECT_EQ(local.user, u"root"_s);
+    EXPECT_EQ(local.port, 22);
+    EXPECT_TRUE(local.isLocal && local.dockerEnabled && local.isEnabled);
+    EXPECT_FALSE(local.customSshKeyPath || local.metrics);
+    const Server &web = store.servers().at(1);
+    EXPECT_EQ(web.name, u"web"_s);
+    EXPECT_EQ(web.host, u"10.0.0.5"_s);
+    EXPECT_EQ(web.user, u"deploy"_s);
+    EXPECT_EQ(web.port, 2222);
+    EXPECT_EQ(web.customSshKeyPath, u"/keys/web"_s);
+    EXPECT_TRUE(!web.isLocal && web.dockerEnabled && web.isEnabled);
+
+    EXPECT_EQ(Server::decodeList(readFile(serversFile())), store.servers());
+    const auto settings = AppSettings::decode(readFile(settingsFile()));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(*settings, store.settings());
+    EXPECT_EQ(settings->refreshIntervalSeconds, 30);
+}
+
+TEST_F(ServerStoreTest, LocalMachineWithoutComputerName)
+{
+    computerName.clear();
+    EXPECT_EQ(makeStore().servers().at(0).name, u"Local Machine"_s);
+}
+
+TEST_F(ServerStoreTest, EmptyListIsSeededAgain)
+{
+    writeFile(serversFile(), "[]");
+    ServerStore &store = makeStore();
+    EXPECT_EQ(names(store), QStringList{u"test-box"_s});
+    EXPECT_EQ(namesOnDisk(), QStringList{u"test-box"_s});
+}
+
+TEST_F(ServerStoreTest, BrokenSettingsKeepTheServers)
+{
+    const Server a = remote(u"A"_s);
+    writeFile(serversFile(), *Server::encodeList({a}));
+    writeFile(settingsFile(), R"({"refreshIntervalSeconds":"often"})");
+    ServerStore &store = makeStore();
+    EXPECT_EQ(store.servers(), QList<Server>{a});
+    EXPECT_EQ(store.settings().refreshIntervalSeconds, 30);
+    EXPECT_FALSE(store.settings().hasCompletedOnboarding);
+}
+
+TEST_F(ServerStoreTest, UnreadableFilesAreSetAsideBeforeBeingReplaced)
+{
+    const QByteArray brokenServers = R"([{"id":"not-a-uuid"}])";
+    const QByteArray brokenSettings = R"({"showMenuBarLabel":7})";
+    writeFile(serversFile(), brokenServers);
+    writeFile(serversFile() + u".unreadable"_s, "older");
+    writeFile(settingsFile(), brokenSettings);
+    ServerStore &store = makeStore();
+
+    EXPECT_EQ(readFile(serversFile() + u".unreadable"_s), brokenServers);
+    EXPECT_EQ(readFile(settingsFile() + u".unreadable"_s), brokenSettings);
+    EXPECT_EQ(names(store), QStringList{u"test-box"_s});
+    EXPECT_EQ(namesOnDisk(), QStringList{u"test-box"_s});
+    EXPECT_TRUE(AppSettings::decode(readFile(settingsFile())));
+}
+
+TEST_F(ServerStoreTest, ReadableFilesAreNotSetAside)
+{
+    writeFile(serversFile(), *Server::encodeList({remote(u"A"_s)}));
+    writeFile(settingsFile(), R"({"hasCompletedOnboarding":true})");
+    ServerStore &store = makeStore();
+    EXPECT_TRUE(store.settings().hasCompletedOnboarding);
+    EXPECT_FALSE(QFileInfo::exists(serversFile() + u".unreadable"_s));
+    EXPECT_FALSE(QFileInfo::exists(settingsFile() + u".unreadable"_s));
+}
+
+struct MoveCase
+{
+    const char *name;
+    int from;
+    int to;
+    QStringList expected;
+};
+
+class Moves : public ServerStoreTest, public testing::WithParamInterface<MoveCase>
+{
+};
+
+TEST_P(Moves, MoveServerPlacesItAtTheTargetsIndex)
+{
+    const QList<QUuid> ids = storeWithFour();
+    ServerStore &store = makeStore();
+    store.moveServer(ids.at(GetParam().from), ids.at(GetParam().to));
+    EXPECT_EQ(names(store), GetParam().expected);
+    EXPECT_EQ(namesOnDisk(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerStore,
+                         Moves,
+                         testing::Values(MoveCase{"AtoC", 0, 2, {u"B"_s, u"C"_s, u"A"_s, u"D"_s}},
+                                         MoveCase{"DtoB", 3, 1, {u"A"_s, u"D"_s, u"B"_s, u"C"_s}},
+                                         MoveCase{"AtoA", 0, 0, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ServerStoreTest, UpAndDownSwapWithTheNeighbour)
+{
+    const QList<QUuid> ids = storeWithFour();
+    ServerStore &store = makeStore();
+    store.moveServerUp(ids.at(2));
+    EXPECT_EQ(names(store), (QStringList{u"A"_s, u"C"_s, u"B"_s, u"D"_s}));
+    store.moveServerDown(ids.at(0));
+    EXPECT_EQ(names(store), (QStringList{u"C"_s, u"A"_s, u"B"_s, u"D"_s}));
+    EXPECT_EQ(namesOnDisk(), names(store));
+}
+
+TEST_F(ServerStoreTest, NoOpEditsWriteNothing)
+{
+    const QList<QUuid> ids = storeWithFour();
+    ServerStore &store = makeStore();
+    QFile::remove(serversFile());
+    QFile::remove(settingsFile());
+
+    store.moveServerUp(ids.first());
+    store.moveServerDown(ids.last());
+    store.moveServerUp(QUuid::createUuid());
+    store.moveServer(ids.at(1), ids.at(1));
+    store.moveServer(ids.at(1), QUuid::createUuid());
+    store.updateServer(remote(u"stranger"_s));
+
+    EXPECT_FALSE(QFileInfo::exists(serversFile()));
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+    EXPECT_EQ(names(store), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+}
+
+TEST_F(ServerStoreTest, RemovingAnUnknownIdStillWritesBothFiles)
+{
+    storeWithFour();
+    ServerStore &store = makeStore();
+    QFile::remove(serversFile());
+    QFile::remove(settingsFile());
+    store.removeServer(QUuid::createUuid());
+    EXPECT_EQ(namesOnDisk(), names(store));
+    EXPECT_TRUE(QFileInfo::exists(settingsFile()));
+}
+
+TEST_F(ServerStoreTest, UpdateReplacesTheWholeServer)
+{
+    const QList<QUuid> ids = storeWithFour();
+    ServerStore &store = makeStore();
+    Server changed = store.servers().at(1);
+    changed.name = u"B2"_s;
+    changed.metrics.reset();
+    changed.isEnabled = false;
+    store.updateServer(changed);
+    EXPECT_EQ(store.servers().at(1), changed);
+    EXPECT_EQ(Server::decodeList(readFile(serversFile()))->at(1), changed);
+}
+
+TEST_F(ServerStoreTest, AddServerSavesBeforeItsFirstSampleAndAgainAfter)
+{
+    storeWithFour();
+    ServerStore &store = makeSettledStore();
+    QSemaphore gate;
+    collector = [&gate](const Server &, std::stop_token) {
+        gate.acquire();
+        return ServerMetrics{.cpuPercent = 7, .lastChecked = QDateTime::currentDateTimeUtc()};
+    };
+    const Server e = remote(u"E"_s);
+    store.addServer(e);
+    EXPECT_EQ(namesOnDisk().last(), u"E"_s);
+    EXPECT_FALSE(Server::decodeList(readFile(serversFile()))->last().metrics);
+
+    gate.release();
+    const QDeadlineTimer deadline(5000);
+    while (!store.servers().last().metrics && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(store.servers().last().metrics);
+    EXPECT_EQ(Server::decodeList(readFile(serversFile()))->last().metrics->cpuPercent, 7);
+}
+
+TEST_F(ServerStoreTest, EveryWriteNotifiesEvenWithoutChange)
+{
+    ServerStore &store = makeSettledStore();
+    QSignalSpy changed(&store, &ServerStore::changed);
+    QSignalSpy settingsChanged(&store, &ServerStore::settingsChanged);
+    store.setSettings(store.settings());
+    store.setServers(store.servers());
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(settingsChanged.count(), 1);
+}
+
+TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
+{
+    ServerStore &store = makeSettledStore();
+    EXPECT_EQ(store.refreshTimerInterval(), 30s);
+    AppSettings settings = store.settings();
+    for (const auto &[stored, expected] : {std::pair{qint64(5), 10s}, {qint64(120), 120s}, {qint64(10), 10s}}) {
+        settings.refreshIntervalSeconds = stored;
+        store.setSettings(settings);
+        store.setupTimer();
+        EXPECT_EQ(store.refreshTimerInterval(), expected) << stored;
+    }
+}
+
+TEST_F(ServerStoreTest, FailedServersWriteSkipsTheSettings)
+{
+    ServerStore &store = makeSettledStore();
+    Server broken = store.servers().at(0);
+    broken.metrics = ServerMetrics{.cpuPercent = std::numeric_limits<double>::quiet_NaN()};
+    const QByteArray serversBefore = readFile(serversFile());
+    QFile::remove(settingsFile());
+    QList<Server> servers = store.servers();
+    servers[0] = broken;
+    store.setServers(servers);
+    EXPECT_FALSE(store.save());
+    EXPECT_EQ(readFile(serversFile()), serversBefore);
+    EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+}
+} // namespace
