@@ -13,11 +13,6 @@ ServerMetrics collectRemote(const Server &, const Options &)
     return ServerMetrics::offline(QStringLiteral("Not available"));
 }
 
-ServerMetrics collectLocal(const Server &, const Options &)
-{
-    return ServerMetrics::offline(QStringLiteral("Not available"));
-}
-
 ServerMetrics parseMetrics(const QByteArray &, qint64)
 {
     return ServerMetrics::offline(QStringLiteral("Not available"));
