@@ -113,21 +113,23 @@ TEST_F(RefreshCycle, NoEnabledServerStillEndsTheRefresh)
 
 TEST_F(RefreshCycle, ServerRemovedDuringCollectionIsDropped)
 {
-    QSemaphore gate;
+    QSemaphore fullGate;
+    QSemaphore singleGate;
     ServerStore &store = storeWith({remote(u"A"_s), remote(u"B"_s)});
-    collector = [&](const Server &, std::stop_token) {
-        gate.acquire();
+    collector = [&](const Server &server, std::stop_token) {
+        (server.name == u"A-single" ? singleGate : fullGate).acquire();
         return sample(50);
     };
-    const QUuid a = find(store, u"A"_s)->id;
+    Server singleCopy = *find(store, u"A"_s);
+    singleCopy.name = u"A-single"_s;
     const QFuture<void> full = store.refreshAll();
-    const Server copyOfA = *find(store, u"A"_s);
-    const QFuture<void> single = store.refreshServer(copyOfA);
-    store.removeServer(a);
+    const QFuture<void> single = store.refreshServer(singleCopy);
+    store.removeServer(singleCopy.id);
     QFile::remove(serversFile());
-    gate.release(3);
+    singleGate.release();
     ASSERT_TRUE(waitFor(single));
     EXPECT_FALSE(QFileInfo::exists(serversFile())); // the single refresh of a gone server writes nothing
+    fullGate.release(2);
     ASSERT_TRUE(waitFor(full));
     EXPECT_EQ(store.servers().size(), 1);
     EXPECT_EQ(find(store, u"B"_s)->metrics->cpuPercent, 50);
@@ -234,7 +236,7 @@ TEST_F(RefreshCycle, GlobalStatusOverEnabledServers)
     QSemaphore gate;
     collector = [&](const Server &server, std::stop_token) {
         gate.acquire();
-        return *server.metrics;
+        return server.metrics.value_or(sample(1));
     };
     ServerStore &store = makeStore();
     store.setServers({offline, critical, pausedOffline});
