@@ -78,34 +78,30 @@ TEST_F(FakeSsh, CollectionArgumentListWithoutAKey)
 
 TEST_F(FakeSsh, CollectionArgumentListWithAKeyAndTheScriptItCarries)
 {
-    Server server = remoteServer();
-    server.customSshKeyPath = u"~/keys/id_ed25519"_s;
-    (void)collect(server, "exit 0");
+    // Only a leading "~" is expanded; nothing else is done to the path.
+    const QString home = QDir::homePath();
+    for (const auto &[key, expected] : {std::pair{u"~/keys/id_ed25519"_s, QString(home + u"/keys/id_ed25519"_s)},
+                                        std::pair{u"~"_s, home},
+                                        std::pair{u" /keys/a b~ "_s, u" /keys/a b~ "_s}}) {
+        Server server = remoteServer();
+        server.customSshKeyPath = key;
+        (void)collect(server, "exit 0");
 
-    const QStringList arguments = recordedArguments();
-    ASSERT_EQ(arguments.size(), 12);
-    EXPECT_EQ(arguments.first(11),
-              (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-o"_s, u"LogLevel=ERROR"_s,
-                           u"-p"_s, u"2222"_s, u"-i"_s, QDir::homePath() + u"/keys/id_ed25519"_s,
-                           u"deploy@web-1.example.com"_s}));
+        const QStringList arguments = recordedArguments();
+        ASSERT_EQ(arguments.size(), 12);
+        EXPECT_EQ(arguments.first(11),
+                  (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-o"_s,
+                               u"LogLevel=ERROR"_s, u"-p"_s, u"2222"_s, u"-i"_s, expected,
+                               u"deploy@web-1.example.com"_s}));
+    }
 
     // The last element is the whole script: run here, it prints one collection line.
     QProcess shell;
-    shell.start(u"/bin/sh"_s, {u"-c"_s, arguments.last()});
+    shell.start(u"/bin/sh"_s, {u"-c"_s, recordedArguments().last()});
     ASSERT_TRUE(shell.waitForFinished(20000));
     const ServerMetrics local = SSHMetricsCollector::parseMetrics(shell.readAllStandardOutput().trimmed(), 1);
     EXPECT_FALSE(local.errorMessage.has_value()) << local.errorMessage->toStdString();
     EXPECT_GT(local.memoryTotalMB, 0);
-}
-
-TEST_F(FakeSsh, KeyPathIsPassedAsWritten)
-{
-    Server server = remoteServer();
-    server.customSshKeyPath = u" /keys/a b~ "_s;
-    (void)collect(server, "exit 0");
-    const QStringList arguments = recordedArguments();
-    ASSERT_EQ(arguments.size(), 12);
-    EXPECT_EQ(arguments[9], u" /keys/a b~ "_s);
 }
 
 TEST_F(FakeSsh, RestartArgumentLists)
