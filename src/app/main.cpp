@@ -1,12 +1,28 @@
-#include <QCoreApplication>
+#include <QApplication>
+#include <QSessionManager>
 
-#include "services/ServerStore.h"
+#include "AppDelegate.h"
+#include "TerminationSignals.h"
+
+using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Norvanta"));
-    ServerStore store;
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&store] { store.save(); });
-    return QCoreApplication::exec();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(u"Norvanta"_s);
+    // The popover and the welcome window come and go; only a quit ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // SIGTERM, SIGINT and the session manager's quit all end in one normal quit, which saves.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::quitRequested, &app, &QCoreApplication::quit);
+    // Starting at login is not the session manager's to decide.
+    const auto noRestart = [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, noRestart);
+    QObject::connect(&app, &QGuiApplication::saveStateRequest, noRestart);
+
+    AppDelegate delegate(AppDelegate::Dependencies::production());
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
+    return QApplication::exec();
 }

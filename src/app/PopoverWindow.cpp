@@ -1,0 +1,71 @@
+#include "PopoverWindow.h"
+
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace
+{
+constexpr int anchorGap = 4;
+}
+
+PopoverWindow::PopoverWindow(QSize contentSize, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setFixedSize(contentSize);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void PopoverWindow::setContent(QWidget *content)
+{
+    // Deferred: the old page may be the sender of the call that replaces it.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (content)
+        layout()->addWidget(content);
+}
+
+QWidget *PopoverWindow::content() const
+{
+    return m_content;
+}
+
+bool PopoverWindow::isShown() const
+{
+    return isVisible();
+}
+
+void PopoverWindow::showRelativeTo(const QRect &anchor)
+{
+    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(placement(anchor, size(), screen->availableGeometry()));
+    show();
+    raise();
+    activateWindow();
+}
+
+QPoint PopoverWindow::placement(const QRect &anchor, QSize size, const QRect &screen)
+{
+    int x = anchor.x() + anchor.width() / 2 - size.width() / 2;
+    int y = anchor.bottom() + 1 + anchorGap;
+    if (y + size.height() > screen.bottom() + 1 && anchor.top() - anchorGap - size.height() >= screen.top())
+        y = anchor.top() - anchorGap - size.height();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return { x, y };
+}
+
+void PopoverWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    Q_EMIT closed();
+}

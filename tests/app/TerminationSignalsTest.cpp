@@ -1,0 +1,20 @@
+#include "TerminationSignals.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+TEST(TerminationSignals, TermAndIntBecomeOneQuitRequest)
+{
+    TerminationSignals termination;
+    ASSERT_TRUE(termination.isActive());
+    QSignalSpy requests(&termination, &TerminationSignals::quitRequested);
+    std::raise(SIGTERM);
+    std::raise(SIGINT);
+    EXPECT_TRUE(requests.wait(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests.count(), 1);
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb with the trayer tray: the icon docks, the welcome window opens,
+# a click on the icon opens the dashboard window, and SIGTERM ends it with both files saved.
+#   TraySmokeTest.sh <norvanta executable> <folder for the screenshot>
+# Exit 77 (skipped) when a program it needs is missing.
+set -euo pipefail
+app=$1
+artifacts=$2
+
+for tool in Xvfb trayer xdotool xwininfo dbus-daemon /usr/bin/import; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is missing (scripts/install-deps.sh --test installs xvfb trayer xdotool x11-utils dbus-daemon imagemagick)"
+        exit 77
+    fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    echo "--- program output:"; cat "$work/app.log" 2>/dev/null || true
+    exit 1
+}
+
+# wait_for <what> <command...>: polls for up to 20 seconds.
+wait_for() {
+    local what=$1
+    shift
+    for _ in $(seq 200); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    fail "timed out waiting for $what"
+}
+
+# Prints the ids of the program's visible windows that have exactly that size.
+windows_of_size() {
+    local id geometry
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        geometry=$(xwininfo -id "$id")
+        if grep -q "Width: $1\$" <<<"$geometry" && grep -q "Height: $2\$" <<<"$geometry"; then echo "$id"; fi
+    done
+}
+
+has_window_of_size() {
+    [[ -n "$(windows_of_size "$1" "$2")" ]]
+}
+
+has_no_window_of_size() {
+    [[ -z "$(windows_of_size "$1" "$2")" ]]
+}
+
+tray_is_up() {
+    [[ -n "$(xdotool search --name '^panel$' 2>/dev/null)" ]]
+}
+
+# The tray icon: the program's small window, reparented into the tray.
+docked_icon() {
+    local id tree
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null); do
+        tree=$(xwininfo -id "$id" -tree)
+        if grep -q -E "Width: ([0-9]|[1-4][0-9])\$" <(xwininfo -id "$id") && ! grep -q "Parent window id: .*(the root window)" <<<"$tree"; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+wait_for "Xvfb" test -s "$work/display"
+export DISPLAY=":$(cat "$work/display")"
+
+# A bus of our own without a StatusNotifierWatcher: the program takes the XEmbed tray.
+dbus-daemon --session --print-address=1 --nofork >"$work/bus" 2>/dev/null &
+pids+=($!)
+wait_for "dbus-daemon" test -s "$work/bus"
+export DBUS_SESSION_BUS_ADDRESS
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+    --transparent true --alpha 0 --tint 0x303030 >"$work/trayer.log" 2>&1 &
+pids+=($!)
+wait_for "the tray" tray_is_up
+
+# A fresh user: no data folder, no ~/.ssh/config, so only the local machine is watched.
+mkdir -p "$work/home" "$work/data" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime"
+HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+    QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+
+wait_for "the tray icon to dock" docked_icon
+icon=$(docked_icon)
+wait_for "the welcome window (540 x 510)" has_window_of_size 540 510
+
+xdotool mousemove --window "$icon" 10 10 click 1
+wait_for "the dashboard window (400 x 560)" has_window_of_size 400 560
+/usr/bin/import -display "$DISPLAY" -window root "$artifacts/tray-smoke.png"
+
+# A right click closes it like a left one.
+xdotool mousemove --window "$icon" 10 10 click 3
+wait_for "the dashboard window to close" has_no_window_of_size 400 560
+
+# Once the first refresh has saved its sample, only the quit itself can write the files again.
+folder="$work/data/Norvanta"
+wait_for "the first refresh" grep -q -s lastChecked "$folder/servers.json"
+rm -f "$folder/servers.json" "$folder/settings.json"
+kill -TERM "$app_pid"
+status=0
+wait "$app_pid" || status=$?
+[[ $status -eq 0 ]] || fail "the program ended with status $status after SIGTERM"
+[[ -s "$folder/servers.json" ]] || fail "servers.json was not written at the quit"
+[[ -s "$folder/settings.json" ]] || fail "settings.json was not written at the quit"
+grep -q pinnedMenuBarItems "$folder/settings.json" || fail "settings.json does not hold the settings"
+echo "PASS: icon $icon docked, dashboard opened, both files saved at SIGTERM; screenshot $artifacts/tray-smoke.png"
