@@ -21,10 +21,11 @@ protected:
         QDir(m_dir.path()).mkpath(u"bin"_s);
         QDir(m_dir.path()).mkpath(u"posts"_s);
         TestSupport::writeScript(m_dir.filePath(u"bin/notify-send"_s),
-                                 "out='" + m_dir.filePath(u"posts"_s).toUtf8()
-                                     + "'/post.$$\n"
-                                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
-                                       "mv \"$out.tmp\" \"$out\"");
+                                 "dir='" + m_dir.filePath(u"posts"_s).toUtf8()
+                                     + "'\n"
+                                       // written aside first: a half-written post must not match post.*
+                                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/partial.$$\"\n"
+                                       "mv \"$dir/partial.$$\" \"$dir/post.$$\"");
         options.now = [this] { return now; };
         options.searchPath = {m_dir.filePath(u"bin"_s)};
     }
