@@ -63,7 +63,10 @@ ServerStore::Dependencies ServerStore::Dependencies::production()
             [](const Server &server, const QString &containerId, std::stop_token stop) {
                 return SSHMetricsCollector::restartContainer(server, containerId, {.stop = stop});
             },
-        .alertPoster = &NotificationService::sendAlert,
+        .alertPoster =
+            [](const QString &title, const QString &message, const QString &key, bool withSound) {
+                NotificationService::sendAlert(title, message, key, withSound);
+            },
         .configuredHosts = [] { return SSHConfigParser::parseUserConfig(); },
         .computerName = QSysInfo::machineHostName(),
     };

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+#include "services/NotificationService.h"
+#include "support/SshdFixture.h" // writeScript
+#include "support/TestSupport.h"
+
+using namespace Qt::StringLiterals;
+
+// A fake notify-send first on a private search path: each launch leaves one file with its arguments.
+class Notifications : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QDir(m_dir.path()).mkpath(u"bin"_s);
+        QDir(m_dir.path()).mkpath(u"posts"_s);
+        TestSupport::writeScript(m_dir.filePath(u"bin/notify-send"_s),
+                                 "out='" + m_dir.filePath(u"posts"_s).toUtf8()
+                                     + "'/post.$$\n"
+                                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$out.tmp\"\n"
+                                       "mv \"$out.tmp\" \"$out\"");
+        options.now = [this] { return now; };
+        options.searchPath = {m_dir.filePath(u"bin"_s)};
+    }
+
+    void send(const QString &title, const QString &key, bool withSound = true)
+    {
+        NotificationService::sendAlert(title, u"body of "_s + title, key, withSound, options);
+    }
+
+    // The argument lists of the launches so far, once `count` of them have arrived.
+    QList<QStringList> posts(qsizetype count) const
+    {
+        const QDir dir(m_dir.filePath(u"posts"_s));
+        const QDeadlineTimer deadline(10000);
+        while (dir.entryList({u"post.*"_s}, QDir::Files).size() < count && !deadline.hasExpired())
+            QThread::msleep(10);
+        QList<QStringList> lists;
+        for (const QString &name : dir.entryList({u"post.*"_s}, QDir::Files)) {
+            QStringList arguments = QString::fromUtf8(TestSupport::readFile(dir.filePath(name))).split(QChar(0));
+            arguments.removeLast();
+            lists << arguments;
+        }
+        return lists;
+    }
+
+    QStringList postedTitles(qsizetype count) const
+    {
+        QStringList titles;
+        for (const QStringList &arguments : posts(count))
+            titles << arguments.value(arguments.size() - 2);
+        titles.sort();
+        return titles;
+    }
+
+    QTemporaryDir m_dir;
+    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
+    NotificationService::Options options;
+    const QString key = QUuid::createUuid().toString() + u"-offline"_s;
+};
+
+TEST_F(Notifications, OnePostPerKeyEvery300Seconds)
+{
+    const QDateTime start = now;
+    send(u"first"_s, key);
+    now = start.addSecs(299);
+    send(u"too soon"_s, key);
+    send(u"other key"_s, key + u"-disk"_s);
+    now = start.addSecs(300);
+    send(u"after cooldown"_s, key);
+    now = start.addSecs(100); // the clock was set back behind the last post
+    send(u"clock set back"_s, key);
+
+    EXPECT_EQ(postedTitles(3), (QStringList{u"after cooldown"_s, u"first"_s, u"other key"_s}));
+}
+
+TEST_F(Notifications, ArgumentListWithAndWithoutSound)
+{
+    NotificationService::sendAlert(u"-Disk \"Full\""_s, u"--help; $(id) \\ 'x'"_s, key, true, options);
+    NotificationService::sendAlert(u"Quiet"_s, u"no sound"_s, key + u"-ram"_s, false, options);
+
+    QList<QStringList> lists = posts(2);
+    std::sort(lists.begin(), lists.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists[0],
+              (QStringList{u"--app-name=Norvanta"_s, u"--hint=string:sound-name:message-new-instant"_s, u"--"_s,
+                           u"-Disk \"Full\""_s, u"--help; $(id) \\ 'x'"_s}));
+    EXPECT_EQ(lists[1], (QStringList{u"--app-name=Norvanta"_s, u"--"_s, u"Quiet"_s, u"no sound"_s}));
+}
+
+TEST_F(Notifications, MissingNotifierIsSilentAndStillBlocksTheKey)
+{
+    options.searchPath = {m_dir.filePath(u"empty"_s)};
+    send(u"lost"_s, key);
+    options.searchPath = {m_dir.filePath(u"bin"_s)};
+    now = now.addSecs(10);
+    send(u"blocked"_s, key);
+    send(u"marker"_s, key + u"-ram"_s);
+    EXPECT_EQ(postedTitles(1), (QStringList{u"marker"_s}));
+}
+
+TEST(NotificationScript, OneStatementWithEscapedLiteralsInOrder)
+{
+    EXPECT_EQ(NotificationService::appleScriptStatement(u"Server Offline: web"_s, u"web is not responding"_s),
+              uR"(display notification "web is not responding" with title "Norvanta" subtitle "Server Offline: web" sound name "Hero")"_s);
+    // Backslashes are doubled before quotes are escaped, so neither can end a literal early.
+    EXPECT_EQ(NotificationService::appleScriptStatement(u"a \"b\""_s, u"c:\\d \\\" e"_s),
+              uR"(display notification "c:\\d \\\" e" with title "Norvanta" subtitle "a \"b\"" sound name "Hero")"_s);
+    EXPECT_EQ(NotificationService::appleScriptStatement(u"t"_s, u"m"_s, false),
+              uR"(display notification "m" with title "Norvanta" subtitle "t")"_s);
+}
