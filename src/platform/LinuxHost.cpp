@@ -383,19 +383,16 @@ std::optional<QString> LinuxHost::modelIdentifier() const
 
 std::optional<QString> LinuxHost::cpuBrand() const
 {
-    QFile file(m_paths.proc + u"/cpuinfo"_s);
-    if (!file.open(QIODevice::ReadOnly))
+    // The first processor's entry names the brand: "model name\t: ...".
+    const auto cpuinfo = readFile(m_proc + "/cpuinfo");
+    if (!cpuinfo)
         return std::nullopt;
-    // The first processor's entry names the brand; the rest of a long file is not read.
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine();
-        if (!line.startsWith("model name"))
-            continue;
-        const qsizetype colon = line.indexOf(':');
-        const QString brand = colon < 0 ? QString() : QString::fromUtf8(line.sliced(colon + 1)).trimmed();
-        return brand.isEmpty() ? std::nullopt : std::optional(brand);
-    }
-    return std::nullopt;
+    const auto line = lineAfter(*cpuinfo, "model name");
+    if (!line)
+        return std::nullopt;
+    const qsizetype colon = line->indexOf(':');
+    const QString brand = colon < 0 ? QString() : QString::fromUtf8(line->sliced(colon + 1).trimmed());
+    return brand.isEmpty() ? std::nullopt : std::optional(brand);
 }
 
 std::optional<int> LinuxHost::performanceCoreCount() const

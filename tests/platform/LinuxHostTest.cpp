@@ -175,6 +175,11 @@ TEST(LinuxHost, ThisMachineGivesSaneFigures)
     }
 
     const MacHardwareInfo snapshot = collect(host);
+    const auto brand = QRegularExpression(u"^model name\\s*: (.+)$"_s, QRegularExpression::MultilineOption)
+                           .match(QString::fromUtf8(TestSupport::readFile(u"/proc/cpuinfo"_s)));
+    if (brand.hasMatch()) {
+        EXPECT_EQ(snapshot.chip, brand.captured(1).trimmed());
+    }
     EXPECT_EQ(snapshot.kernelVersion, QSysInfo::kernelVersion());
     EXPECT_NE(snapshot.uptimeString, u"Unknown"_s);
     EXPECT_TRUE(snapshot.memoryString.endsWith(u" GB Unified Memory"_s));
