@@ -1,7 +1,5 @@
 #include "LocalCollection.h"
 
-#include <chrono>
-
 #include "MacHardwareCollector.h"
 #include "ProcessRunner.h"
 
@@ -57,8 +55,8 @@ ServerMetrics runLocalCommand(const QString &command, const QElapsedTimer &start
     case ProcessOutcome::Status::FailedToStart:
         return ServerMetrics::offline(outcome.errorString);
     case ProcessOutcome::Status::TimedOut:
-        return ServerMetrics::offline(u"Timed out after %1 seconds"_s.arg(
-            std::chrono::duration_cast<std::chrono::seconds>(options.timeout).count()));
+        // Worded as the remote collection words it.
+        return ServerMetrics::offline(u"Timed out after %1 seconds"_s.arg(double(options.timeout.count()) / 1000.0));
     case ProcessOutcome::Status::Cancelled:
         return ServerMetrics::offline(u"Cancelled"_s);
     case ProcessOutcome::Status::Finished:

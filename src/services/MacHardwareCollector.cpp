@@ -75,7 +75,7 @@ double roundedToTenth(double value)
 struct CpuSamples
 {
     QMutex mutex;
-    QHash<quint64, CpuTicks> previous;
+    QHash<quint64, CpuTicks> prevCpuLoad; // by host identity
 };
 
 CpuSamples &cpuSamples()
@@ -87,13 +87,13 @@ CpuSamples &cpuSamples()
 // The descriptive texts, read once per host; only the GUI thread builds snapshots, so no lock.
 struct HardwareStrings
 {
-    QString chip;
-    QString model;
-    QString cores;
-    QString memory;
-    QString os;
-    QString kernel;
-    QString gpu;
+    QString cachedChip;
+    QString cachedModel;
+    QString cachedCores;
+    QString cachedMemory;
+    QString cachedOS;
+    QString cachedKernel;
+    QString cachedGpu; // stands for the Mac's fixed GPU text, which the host names here
 };
 
 QHash<quint64, HardwareStrings> &cachedStrings()
@@ -102,30 +102,30 @@ QHash<quint64, HardwareStrings> &cachedStrings()
     return cache;
 }
 
-const HardwareStrings &loadHardwareOnce(const HostReadings &host)
+HardwareStrings loadHardwareOnce(const HostReadings &host)
 {
     QHash<quint64, HardwareStrings> &cache = cachedStrings();
     if (const auto found = cache.constFind(host.identity()); found != cache.constEnd())
         return *found;
 
     HardwareStrings strings;
-    strings.chip = host.cpuBrand().value_or(u"Apple Silicon"_s);
-    strings.model = host.modelIdentifier().value_or(u"Mac"_s);
+    strings.cachedChip = host.cpuBrand().value_or(u"Apple Silicon"_s);
+    strings.cachedModel = host.modelIdentifier().value_or(u"Mac"_s);
     const int performance = host.performanceCoreCount().value_or(4);
     const int efficiency = host.efficiencyCoreCount().value_or(6);
-    strings.cores = QString::number(performance + efficiency) + u" Cores ("_s + QString::number(performance)
+    strings.cachedCores = QString::number(performance + efficiency) + u" Cores ("_s + QString::number(performance)
         + u" Performance + "_s + QString::number(efficiency) + u" Efficiency)"_s;
-    if (const auto bytes = host.memorySize())
-        strings.memory = QString::number(qint64(std::round(double(*bytes) / bytesPerGB))) + u" GB Unified Memory"_s;
-    else
-        strings.memory = u"16 GB Unified Memory"_s;
+    const auto bytes = host.memorySize();
+    strings.cachedMemory = (bytes ? QString::number(qint64(std::round(double(*bytes) / bytesPerGB))) : u"16"_s)
+        + u" GB Unified Memory"_s;
     // The host's own name and version; the Mac's prefix only when the host names none.
-    strings.os = host.osName().value_or(u"macOS"_s);
+    strings.cachedOS = host.osName().value_or(u"macOS"_s);
     if (const auto version = host.osVersion())
-        strings.os += u' ' + *version;
-    strings.kernel = host.kernelRelease().value_or(u"Darwin"_s);
-    strings.gpu = host.gpuName().value_or(u"Integrated GPU (Metal)"_s);
-    return *cache.insert(host.identity(), strings);
+        strings.cachedOS += u' ' + *version;
+    strings.cachedKernel = host.kernelRelease().value_or(u"Darwin"_s);
+    strings.cachedGpu = host.gpuName().value_or(u"Integrated GPU (Metal)"_s);
+    cache.insert(host.identity(), strings);
+    return strings;
 }
 
 QString queryUptime(const HostReadings &host)
@@ -252,13 +252,14 @@ double queryCpuUsage(HostReadings &host)
 
     // Unsigned 32-bit subtraction gives the difference modulo 2^32, so a wrapped counter still counts.
     CpuTicks delta = *ticks;
-    if (const auto previous = samples.previous.constFind(host.identity()); previous != samples.previous.constEnd()) {
+    if (const auto previous = samples.prevCpuLoad.constFind(host.identity());
+        previous != samples.prevCpuLoad.constEnd()) {
         delta.user = ticks->user - previous->user;
         delta.system = ticks->system - previous->system;
         delta.idle = ticks->idle - previous->idle;
         delta.nice = ticks->nice - previous->nice;
     }
-    samples.previous.insert(host.identity(), *ticks);
+    samples.prevCpuLoad.insert(host.identity(), *ticks);
 
     const double busy = double(delta.user) + double(delta.system) + double(delta.nice);
     const double total = busy + double(delta.idle);
@@ -299,7 +300,7 @@ DiskUsage queryDiskUsage(HostReadings &host)
 
 MacHardwareInfo collect(HostReadings &host)
 {
-    const HardwareStrings &strings = loadHardwareOnce(host);
+    const HardwareStrings strings = loadHardwareOnce(host);
     const ThermalResult thermals = queryThermals(host);
     const QString thermalState = thermalStateText(host.thermalState());
     const QString uptime = queryUptime(host);
@@ -308,15 +309,15 @@ MacHardwareInfo collect(HostReadings &host)
     const RamUsage ram = queryRamUsage(host);
 
     return MacHardwareInfo{
-        .modelName = modelNameFor(strings.model),
-        .modelIdentifier = strings.model,
-        .chip = strings.chip,
-        .cpuCores = strings.cores,
-        .gpuCores = strings.gpu,
-        .memoryString = strings.memory,
-        .osVersion = strings.os,
+        .modelName = modelNameFor(strings.cachedModel),
+        .modelIdentifier = strings.cachedModel,
+        .chip = strings.cachedChip,
+        .cpuCores = strings.cachedCores,
+        .gpuCores = strings.cachedGpu,
+        .memoryString = strings.cachedMemory,
+        .osVersion = strings.cachedOS,
         .osBuild = host.osVersionText().value_or(QString()),
-        .kernelVersion = strings.kernel,
+        .kernelVersion = strings.cachedKernel,
         .uptimeString = uptime,
         .thermalState = thermalState,
         .avgSocTemp = thermals.avgSoc,
