@@ -1,5 +1,6 @@
 #include "LocalCollection.h"
 
+#include "CollectionRun.h"
 #include "MacHardwareCollector.h"
 #include "ProcessRunner.h"
 
@@ -22,7 +23,7 @@ elif [ -x "/opt/homebrew/bin/docker" ]; then
 fi
 
 if [ -n "$DOCKER_BIN" ]; then
-    d_list=$("$DOCKER_BIN" ps -a --format '{"id":"{{.ID}}","name":"{{.Names}}","image":"{{.Image}}","status":"{{.Status}}","state":"{{.State}}","ports":"{{.Ports}}"}' 2>/dev/null | paste -sd, -)
+    d_list=$("$DOCKER_BIN" ps -a --format ')SH"_s + SSHMetricsCollector::containerTemplate() + uR"SH(' 2>/dev/null | paste -sd, -)
     if [ -n "$d_list" ]; then
         docker_json="[$d_list]"
     fi
@@ -51,18 +52,9 @@ ServerMetrics runLocalCommand(const QString &command, const QElapsedTimer &start
 {
     const ProcessOutcome outcome = ProcessRunner::run(u"/bin/sh"_s, {u"-c"_s, command}, options.timeout, options.stop);
     const qint64 latencyMs = started.nsecsElapsed() / 1000000;
-    switch (outcome.status) {
-    case ProcessOutcome::Status::FailedToStart:
-        return ServerMetrics::offline(outcome.errorString);
-    case ProcessOutcome::Status::TimedOut:
-        // Worded as the remote collection words it.
-        return ServerMetrics::offline(u"Timed out after %1 seconds"_s.arg(double(options.timeout.count()) / 1000.0));
-    case ProcessOutcome::Status::Cancelled:
-        return ServerMetrics::offline(u"Cancelled"_s);
-    case ProcessOutcome::Status::Finished:
-    case ProcessOutcome::Status::Crashed:
-        break; // the exit status is not looked at: whatever the shell printed is parsed
-    }
+    if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
+        return *unfinished;
+    // The exit status is not looked at: whatever the shell printed is parsed.
     return parseMetrics(outcome.standardOutput, latencyMs);
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <QStringDecoder>
 
+#include "CollectionRun.h"
 #include "ProcessRunner.h"
 #include "Shell.h"
 #include "models/JsonReader.h"
@@ -39,7 +40,7 @@ disk_total=$(echo "$disk_line" | awk '{printf "%.1f", $2/1024/1024}')
 disk_used=$(echo "$disk_line" | awk '{printf "%.1f", $3/1024/1024}')
 docker_json="[]"
 if command -v docker >/dev/null 2>&1; then
-    d_list=$(docker ps -a --format '{"id":"{{.ID}}","name":"{{.Names}}","image":"{{.Image}}","status":"{{.Status}}","state":"{{.State}}","ports":"{{.Ports}}"}' 2>/dev/null | paste -sd, -)
+    d_list=$(docker ps -a --format ')sh"_s + SSHMetricsCollector::containerTemplate() + uR"sh(' 2>/dev/null | paste -sd, -)
     if [ -n "$d_list" ]; then
         docker_json="[${d_list}]"
     fi
@@ -94,11 +95,6 @@ std::optional<QString> decodeUtf8(const QByteArray &bytes)
     return text;
 }
 
-QString timeoutMessage(std::chrono::milliseconds timeout)
-{
-    return u"Timed out after %1 seconds"_s.arg(QString::number(static_cast<double>(timeout.count()) / 1000.0));
-}
-
 // The containers array of a collection line; one incomplete element fails the reader.
 QList<ContainerInfo> readContainers(const QJsonArray &array, JsonReader &line)
 {
@@ -129,6 +125,29 @@ QList<ContainerInfo> readContainers(const QJsonArray &array, JsonReader &line)
 
 namespace SSHMetricsCollector
 {
+const QString &containerTemplate()
+{
+    static const QString text = u"{\"id\":\"{{.ID}}\",\"name\":\"{{.Names}}\",\"image\":\"{{.Image}}\",\"status\":\"{{.Status}}\",\"state\":\"{{.State}}\",\"ports\":\"{{.Ports}}\"}"_s;
+    return text;
+}
+
+std::optional<ServerMetrics> unfinishedRunSample(const ProcessOutcome &outcome, std::chrono::milliseconds timeout)
+{
+    switch (outcome.status) {
+    case ProcessOutcome::Status::FailedToStart:
+        return ServerMetrics::offline(outcome.errorString);
+    case ProcessOutcome::Status::TimedOut:
+        return ServerMetrics::offline(
+            u"Timed out after %1 seconds"_s.arg(QString::number(static_cast<double>(timeout.count()) / 1000.0)));
+    case ProcessOutcome::Status::Cancelled:
+        return ServerMetrics::offline(u"Cancelled"_s);
+    case ProcessOutcome::Status::Crashed:
+    case ProcessOutcome::Status::Finished:
+        break;
+    }
+    return std::nullopt;
+}
+
 ServerMetrics collect(const Server &server, const Options &options)
 {
     return server.isLocal ? collectLocal(server, options) : collectRemote(server, options);
@@ -145,17 +164,8 @@ ServerMetrics collectRemote(const Server &server, const Options &options)
         = ProcessRunner::run(options.sshProgram, sshArguments(server, true) << remoteScript, options.timeout, options.stop);
     const qint64 latencyMs = clock.nsecsElapsed() / 1'000'000;
 
-    switch (outcome.status) {
-    case ProcessOutcome::Status::FailedToStart:
-        return ServerMetrics::offline(outcome.errorString);
-    case ProcessOutcome::Status::TimedOut:
-        return ServerMetrics::offline(timeoutMessage(options.timeout));
-    case ProcessOutcome::Status::Cancelled:
-        return ServerMetrics::offline(u"Cancelled"_s);
-    case ProcessOutcome::Status::Crashed:
-    case ProcessOutcome::Status::Finished:
-        break;
-    }
+    if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
+        return *unfinished;
 
     // A client ended by a signal has no exit status of 0 either: it is read as a failed run.
     if (outcome.status != ProcessOutcome::Status::Finished || outcome.exitCode != 0) {
