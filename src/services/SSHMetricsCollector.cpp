@@ -80,11 +80,6 @@ QStringList sshArguments(const Server &server, bool quiet)
     return arguments;
 }
 
-bool isSafeDestination(const Server &server)
-{
-    return Shell::isSafeSshName(server.user) && Shell::isSafeSshName(server.host);
-}
-
 // Strict UTF-8: nullopt when the bytes are not valid.
 std::optional<QString> decodeUtf8(const QByteArray &bytes)
 {
@@ -157,7 +152,7 @@ ServerMetrics collectRemote(const Server &server, const Options &options)
 {
     QElapsedTimer clock;
     clock.start();
-    if (!isSafeDestination(server))
+    if (!Shell::isSafeSshDestination(server.user, server.host))
         return ServerMetrics::offline(u"Invalid user or host name"_s);
 
     const ProcessOutcome outcome
@@ -226,7 +221,7 @@ bool restartContainer(const Server &server, const QString &containerId, const Op
         program = u"/bin/sh"_s;
         arguments = {u"-c"_s, u"docker restart "_s + id + u" 2>/dev/null || ~/.orbstack/bin/docker restart "_s + id};
     } else {
-        if (!isSafeDestination(server))
+        if (!Shell::isSafeSshDestination(server.user, server.host))
             return false;
         program = options.sshProgram;
         arguments = sshArguments(server, false) << u"docker restart "_s + id;

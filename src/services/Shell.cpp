@@ -20,4 +20,9 @@ bool isSafeSshName(const QString &name)
     return std::none_of(
         name.cbegin(), name.cend(), [](QChar c) { return c.isSpace() || c.category() == QChar::Other_Control; });
 }
+
+bool isSafeSshDestination(const QString &user, const QString &host)
+{
+    return isSafeSshName(user) && isSafeSshName(host);
+}
 } // namespace Shell

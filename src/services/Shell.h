@@ -10,4 +10,6 @@ namespace Shell
 // Whether a user or host name may be handed to ssh: ssh reads a leading "-" as an option (and
 // "-oProxyCommand=..." would run a command), and blanks or control characters are never valid there.
 [[nodiscard]] bool isSafeSshName(const QString &name);
+// Both halves of user@host pass isSafeSshName.
+[[nodiscard]] bool isSafeSshDestination(const QString &user, const QString &host);
 } // namespace Shell

@@ -49,11 +49,6 @@ QString echo(const QString &message)
     return u"echo "_s + Shell::quote(message);
 }
 
-bool hasSafeDestination(const Server &server)
-{
-    return Shell::isSafeSshName(server.user) && Shell::isSafeSshName(server.host);
-}
-
 // The key pair (a stored path, even an empty one, verbatim), the port and user@host.
 QString sshTarget(const Server &server)
 {
@@ -104,7 +99,7 @@ std::optional<QString> serverSSHCommand(const Server &server)
 {
     if (server.isLocal)
         return u"echo 'Norvanta: Connected to local machine'; echo ''"_s;
-    if (!hasSafeDestination(server))
+    if (!Shell::isSafeSshDestination(server.user, server.host))
         return std::nullopt;
     return echo(u"Norvanta: Connecting to "_s + server.name + u"..."_s) + u"; ssh "_s + sshTarget(server);
 }
@@ -115,7 +110,7 @@ std::optional<QString> dockerContainerCommand(const Server &server, const Contai
     const QString exec = u"docker exec -it "_s + Shell::quote(name) + u' ' + containerShell;
     if (server.isLocal)
         return echo(u"Norvanta: Connecting to container ["_s + name + u"]..."_s) + u"; "_s + exec;
-    if (!hasSafeDestination(server))
+    if (!Shell::isSafeSshDestination(server.user, server.host))
         return std::nullopt;
     // The remote command is read once more by the remote login shell, so it is quoted again.
     return echo(u"Norvanta: Connecting to container ["_s + name + u"] on "_s + server.name + u"..."_s)
