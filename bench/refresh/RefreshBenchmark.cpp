@@ -48,7 +48,7 @@ QByteArray recordedArguments(const Server &server, const QString &folder)
     const QString record = folder + u"/arguments"_s;
     const QString recorder = folder + u"/record-ssh"_s;
     TestSupport::writeScript(recorder, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + record.toUtf8() + "'");
-    (void)SSHMetricsCollector::collectRemote(server, {.sshProgram = recorder});
+    (void)SSHMetricsCollector::collectRemote(server, { .sshProgram = recorder });
     QFile file(record);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -59,11 +59,11 @@ double shellRun(const QString &ssh, const QString &argumentsFile, int count, int
     QProcess shell;
     shell.setStandardOutputFile(QProcess::nullDevice());
     shell.setStandardErrorFile(QProcess::nullDevice());
-    const QString command = u"for i in $(seq %1); do cat \"$1\"; done | xargs -0 -n 10 -P %2 \"$2\""_s.arg(count).arg(
-        parallel);
+    const QString command =
+        u"for i in $(seq %1); do cat \"$1\"; done | xargs -0 -n 10 -P %2 \"$2\""_s.arg(count).arg(parallel);
     QElapsedTimer clock;
     clock.start();
-    shell.start(u"/bin/sh"_s, {u"-c"_s, command, u"sh"_s, argumentsFile, ssh});
+    shell.start(u"/bin/sh"_s, { u"-c"_s, command, u"sh"_s, argumentsFile, ssh });
     shell.waitForFinished(-1);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
@@ -108,9 +108,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("Full refresh against sshd on 127.0.0.1:%d, median of %d runs (ms)\n", sshd.port(), runs);
-    std::printf("%8s %14s %16s %18s %10s\n", "servers", "refreshAll", "shell at once", "one after another",
-                "vs shell");
-    for (const int count : {1, 10, 50}) {
+    std::printf("%8s %14s %16s %18s %10s\n", "servers", "refreshAll", "shell at once", "one after another", "vs shell");
+    for (const int count : { 1, 10, 50 }) {
         QTemporaryDir storage;
         QList<Server> servers;
         for (int i = 0; i < count; ++i) {
@@ -124,11 +123,11 @@ int main(int argc, char **argv)
         file.close();
 
         const QString ssh = sshd.sshProgram();
-        ServerStore store(ServerStore::Dependencies{
+        ServerStore store(ServerStore::Dependencies {
             .storageDirectory = storage.path(),
             .collector =
                 [ssh](const Server &server, std::stop_token stop) {
-                    return SSHMetricsCollector::collect(server, {.sshProgram = ssh, .stop = stop});
+                    return SSHMetricsCollector::collect(server, { .sshProgram = ssh, .stop = stop });
                 },
             .restarter = [](const Server &, const QString &, std::stop_token) { return false; },
             .alertPoster = [](const QString &, const QString &, const QString &, bool) {},
@@ -172,8 +171,8 @@ int main(int argc, char **argv)
 
         const double ours = median(refresh);
         const double bare = median(parallel);
-        std::printf("%8d %14.0f %16.0f %18.0f %+9.0f%%\n", count, ours, bare, median(sequential),
-                    (ours / bare - 1) * 100);
+        std::printf(
+            "%8d %14.0f %16.0f %18.0f %+9.0f%%\n", count, ours, bare, median(sequential), (ours / bare - 1) * 100);
         if (failures)
             std::printf("         %d failed collections, e.g. %s\n", failures, qPrintable(firstError));
     }
@@ -191,6 +190,7 @@ int main(int argc, char **argv)
         }
     }
     std::printf("Parse of a %lld-byte line with 100 containers: median %.3f ms (target under 1 ms)\n",
-                static_cast<long long>(line.size()), median(parse));
+                static_cast<long long>(line.size()),
+                median(parse));
     return 0;
 }

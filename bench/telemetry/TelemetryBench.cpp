@@ -33,8 +33,8 @@ void writeFile(const QString &path, const QByteArray &data)
 // A sysfs tree with 24 temperature inputs over six chips and one graphics card.
 void writeSensors(const QString &sys)
 {
-    const std::pair<const char *, int> chips[]
-        = {{"acpitz", 1}, {"nvme", 3}, {"coretemp", 12}, {"amdgpu", 3}, {"iwlwifi_1", 1}, {"nct6798", 4}};
+    const std::pair<const char *, int> chips[] = { { "acpitz", 1 }, { "nvme", 3 },      { "coretemp", 12 },
+                                                   { "amdgpu", 3 }, { "iwlwifi_1", 1 }, { "nct6798", 4 } };
     int chipNumber = 0;
     for (const auto &[chip, sensors] : chips) {
         const QString folder = sys + u"/class/hwmon/hwmon"_s + QString::number(chipNumber++) + u'/';
@@ -90,14 +90,14 @@ int main()
     writeSensors(dir.path());
 
     // The fixture's sensors with this machine's own /proc/stat and /proc/meminfo.
-    LinuxHost fixture({.sys = dir.path()});
+    LinuxHost fixture({ .sys = dir.path() });
     report("24 fixture sensors, this machine's /proc", fixture);
     LinuxHost real;
     report("this machine (its own /sys and /proc)", real);
 
     // What this machine's kernel alone costs: open, read and close of the 24 input files.
     QList<QByteArray> inputs;
-    QDirIterator it(dir.path() + u"/class/hwmon"_s, {u"temp*_input"_s}, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(dir.path() + u"/class/hwmon"_s, { u"temp*_input"_s }, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext())
         inputs.append(QFile::encodeName(it.next()));
     const double floor = medianMicroseconds([&] {

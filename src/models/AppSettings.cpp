@@ -22,13 +22,13 @@ std::optional<AppSettings> AppSettings::fromJson(const QJsonObject &object)
 {
     const AppSettings defaults;
     JsonReader reader(object);
-    AppSettings settings{
-        .refreshIntervalSeconds
-        = reader.optionalInteger(u"refreshIntervalSeconds").value_or(defaults.refreshIntervalSeconds),
-        .alertDiskThresholdPercent
-        = reader.optionalNumber(u"alertDiskThresholdPercent").value_or(defaults.alertDiskThresholdPercent),
-        .alertRamThresholdPercent
-        = reader.optionalNumber(u"alertRamThresholdPercent").value_or(defaults.alertRamThresholdPercent),
+    AppSettings settings {
+        .refreshIntervalSeconds =
+            reader.optionalInteger(u"refreshIntervalSeconds").value_or(defaults.refreshIntervalSeconds),
+        .alertDiskThresholdPercent =
+            reader.optionalNumber(u"alertDiskThresholdPercent").value_or(defaults.alertDiskThresholdPercent),
+        .alertRamThresholdPercent =
+            reader.optionalNumber(u"alertRamThresholdPercent").value_or(defaults.alertRamThresholdPercent),
         .showMenuBarLabel = reader.optionalBoolean(u"showMenuBarLabel").value_or(defaults.showMenuBarLabel),
     };
     if (const auto pins = reader.optionalArray(u"pinnedMenuBarItems")) {
@@ -45,8 +45,8 @@ std::optional<AppSettings> AppSettings::fromJson(const QJsonObject &object)
     settings.soundAlerts = reader.optionalBoolean(u"soundAlerts").value_or(defaults.soundAlerts);
     settings.launchAtLogin = reader.optionalBoolean(u"launchAtLogin").value_or(defaults.launchAtLogin);
     settings.firstLaunchDate = reader.optionalDate(u"firstLaunchDate").value_or(defaults.firstLaunchDate);
-    settings.hasCompletedOnboarding
-        = reader.optionalBoolean(u"hasCompletedOnboarding").value_or(defaults.hasCompletedOnboarding);
+    settings.hasCompletedOnboarding =
+        reader.optionalBoolean(u"hasCompletedOnboarding").value_or(defaults.hasCompletedOnboarding);
     if (!reader.ok())
         return std::nullopt;
     return settings;
@@ -66,15 +66,15 @@ QJsonObject AppSettings::toJson() const
     QJsonArray pins;
     for (MenuBarItem item : pinnedMenuBarItems)
         pins.append(MenuBarItems::rawValue(item));
-    return QJsonObject{{u"refreshIntervalSeconds"_s, refreshIntervalSeconds},
-                       {u"alertDiskThresholdPercent"_s, alertDiskThresholdPercent},
-                       {u"alertRamThresholdPercent"_s, alertRamThresholdPercent},
-                       {u"showMenuBarLabel"_s, showMenuBarLabel},
-                       {u"pinnedMenuBarItems"_s, pins},
-                       {u"soundAlerts"_s, soundAlerts},
-                       {u"launchAtLogin"_s, launchAtLogin},
-                       {u"firstLaunchDate"_s, ReferenceDate::toSeconds(firstLaunchDate)},
-                       {u"hasCompletedOnboarding"_s, hasCompletedOnboarding}};
+    return QJsonObject { { u"refreshIntervalSeconds"_s, refreshIntervalSeconds },
+                         { u"alertDiskThresholdPercent"_s, alertDiskThresholdPercent },
+                         { u"alertRamThresholdPercent"_s, alertRamThresholdPercent },
+                         { u"showMenuBarLabel"_s, showMenuBarLabel },
+                         { u"pinnedMenuBarItems"_s, pins },
+                         { u"soundAlerts"_s, soundAlerts },
+                         { u"launchAtLogin"_s, launchAtLogin },
+                         { u"firstLaunchDate"_s, ReferenceDate::toSeconds(firstLaunchDate) },
+                         { u"hasCompletedOnboarding"_s, hasCompletedOnboarding } };
 }
 
 QByteArray AppSettings::encode() const

@@ -16,7 +16,7 @@ struct AppSettings
     double alertDiskThresholdPercent = 90;
     double alertRamThresholdPercent = 95;
     bool showMenuBarLabel = true;
-    std::set<MenuBarItem> pinnedMenuBarItems = {MenuBarItem::socTemp, MenuBarItem::serverStatus};
+    std::set<MenuBarItem> pinnedMenuBarItems = { MenuBarItem::socTemp, MenuBarItem::serverStatus };
     bool soundAlerts = true;
     bool launchAtLogin = false;
     QDateTime firstLaunchDate = QDateTime::currentDateTimeUtc();

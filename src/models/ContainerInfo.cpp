@@ -17,8 +17,9 @@ ContainerInfo ContainerInfo::make(const QString &id,
         ++begin;
     while (end > begin && name.at(end - 1) == u'/')
         --end;
-    return ContainerInfo{
-        .id = id, .name = name.mid(begin, end - begin), .image = image, .status = status, .state = state, .ports = ports};
+    return ContainerInfo {
+        .id = id, .name = name.mid(begin, end - begin), .image = image, .status = status, .state = state, .ports = ports
+    };
 }
 
 bool ContainerInfo::isRunning() const
@@ -29,12 +30,12 @@ bool ContainerInfo::isRunning() const
 std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
 {
     JsonReader reader(object);
-    ContainerInfo container{.id = reader.string(u"id"),
-                            .name = reader.string(u"name"),
-                            .image = reader.string(u"image"),
-                            .status = reader.string(u"status"),
-                            .state = reader.string(u"state"),
-                            .ports = reader.string(u"ports")};
+    ContainerInfo container { .id = reader.string(u"id"),
+                              .name = reader.string(u"name"),
+                              .image = reader.string(u"image"),
+                              .status = reader.string(u"status"),
+                              .state = reader.string(u"state"),
+                              .ports = reader.string(u"ports") };
     if (!reader.ok())
         return std::nullopt;
     return container;
@@ -42,10 +43,6 @@ std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
 
 QJsonObject ContainerInfo::toJson() const
 {
-    return QJsonObject{{u"id"_s, id},
-                       {u"name"_s, name},
-                       {u"image"_s, image},
-                       {u"status"_s, status},
-                       {u"state"_s, state},
-                       {u"ports"_s, ports}};
+    return QJsonObject { { u"id"_s, id },         { u"name"_s, name },   { u"image"_s, image },
+                         { u"status"_s, status }, { u"state"_s, state }, { u"ports"_s, ports } };
 }

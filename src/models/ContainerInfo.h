@@ -12,7 +12,7 @@ struct ContainerInfo
     QString name = {};
     QString image = {};
     QString status = {}; // Docker's human-readable status text
-    QString state = {};  // Docker's state word
+    QString state = {}; // Docker's state word
     QString ports = {};
 
     // The collectors build containers here: Docker reports names with a leading "/", which is trimmed.

@@ -14,8 +14,8 @@ const QDateTime &referenceEpoch()
 
 QString kindName(int kind)
 {
-    static const char *const names[] = {"a number", "a whole number", "true or false", "a string", "an array",
-                                        "an object"};
+    static const char *const names[] = { "a number", "a whole number", "true or false",
+                                         "a string", "an array",       "an object" };
     return QString::fromLatin1(names[kind]);
 }
 } // namespace

@@ -48,7 +48,15 @@ public:
     [[nodiscard]] const QString &error() const; // empty while ok()
 
 private:
-    enum class Kind { Number, Integer, Boolean, String, Array, Object };
+    enum class Kind
+    {
+        Number,
+        Integer,
+        Boolean,
+        String,
+        Array,
+        Object
+    };
     // The value when present and of the kind; nullopt (and a recorded failure) otherwise.
     std::optional<QJsonValue> required(QStringView key, Kind kind);
     std::optional<QJsonValue> optional(QStringView key, Kind kind);

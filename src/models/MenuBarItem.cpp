@@ -9,15 +9,15 @@ struct ItemRow
     const char16_t *preview;
 };
 
-constexpr std::array<ItemRow, 7> itemRows{{
-    {u"socTemp", u"Mac SoC Average Temp", u"36°C"},
-    {u"peakTemp", u"Peak Core / Hotspot Temp", u"Peak 42°C"},
-    {u"ssdTemp", u"SSD Storage Temp", u"SSD 32°C"},
-    {u"cpuUsage", u"Mac CPU Usage", u"CPU 12%"},
-    {u"gpuUsage", u"Mac GPU Usage", u"GPU 8%"},
-    {u"ramUsage", u"Mac RAM Usage", u"RAM 42%"},
-    {u"serverStatus", u"Server Corvel Status", u"2 OK"},
-}};
+constexpr std::array<ItemRow, 7> itemRows { {
+    { u"socTemp", u"Mac SoC Average Temp", u"36°C" },
+    { u"peakTemp", u"Peak Core / Hotspot Temp", u"Peak 42°C" },
+    { u"ssdTemp", u"SSD Storage Temp", u"SSD 32°C" },
+    { u"cpuUsage", u"Mac CPU Usage", u"CPU 12%" },
+    { u"gpuUsage", u"Mac GPU Usage", u"GPU 8%" },
+    { u"ramUsage", u"Mac RAM Usage", u"RAM 42%" },
+    { u"serverStatus", u"Server Corvel Status", u"2 OK" },
+} };
 
 const ItemRow &rowOf(MenuBarItem item)
 {

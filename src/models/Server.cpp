@@ -10,15 +10,15 @@ using namespace Qt::StringLiterals;
 std::optional<Server> Server::fromJson(const QJsonObject &object)
 {
     JsonReader reader(object);
-    Server server{.id = reader.uuid(u"id"),
-                  .name = reader.string(u"name"),
-                  .host = reader.string(u"host"),
-                  .user = reader.string(u"user"),
-                  .port = reader.integer(u"port"),
-                  .isLocal = reader.boolean(u"isLocal"),
-                  .dockerEnabled = reader.boolean(u"dockerEnabled"),
-                  .customSshKeyPath = reader.optionalString(u"customSshKeyPath"),
-                  .isEnabled = reader.boolean(u"isEnabled")};
+    Server server { .id = reader.uuid(u"id"),
+                    .name = reader.string(u"name"),
+                    .host = reader.string(u"host"),
+                    .user = reader.string(u"user"),
+                    .port = reader.integer(u"port"),
+                    .isLocal = reader.boolean(u"isLocal"),
+                    .dockerEnabled = reader.boolean(u"dockerEnabled"),
+                    .customSshKeyPath = reader.optionalString(u"customSshKeyPath"),
+                    .isEnabled = reader.boolean(u"isEnabled") };
     const auto metricsObject = reader.optionalObject(u"metrics");
     if (!reader.ok())
         return std::nullopt;
@@ -32,14 +32,14 @@ std::optional<Server> Server::fromJson(const QJsonObject &object)
 
 std::optional<QJsonObject> Server::toJson() const
 {
-    QJsonObject object{{u"id"_s, uuidText(id)},
-                       {u"name"_s, name},
-                       {u"host"_s, host},
-                       {u"user"_s, user},
-                       {u"port"_s, port},
-                       {u"isLocal"_s, isLocal},
-                       {u"dockerEnabled"_s, dockerEnabled},
-                       {u"isEnabled"_s, isEnabled}};
+    QJsonObject object { { u"id"_s, uuidText(id) },
+                         { u"name"_s, name },
+                         { u"host"_s, host },
+                         { u"user"_s, user },
+                         { u"port"_s, port },
+                         { u"isLocal"_s, isLocal },
+                         { u"dockerEnabled"_s, dockerEnabled },
+                         { u"isEnabled"_s, isEnabled } };
     if (customSshKeyPath)
         object.insert(u"customSshKeyPath"_s, *customSshKeyPath);
     if (metrics) {

@@ -11,13 +11,13 @@ struct StatusRow
     const char16_t *icon;
 };
 
-constexpr std::array<StatusRow, 5> statusRows{{
-    {ServerHealthStatus::healthy, u"healthy", u"checkmark.circle.fill"},
-    {ServerHealthStatus::warning, u"warning", u"exclamationmark.triangle.fill"},
-    {ServerHealthStatus::critical, u"critical", u"xmark.octagon.fill"},
-    {ServerHealthStatus::offline, u"offline", u"slash.circle.fill"},
-    {ServerHealthStatus::checking, u"checking", u"arrow.triangle.2.circlepath"},
-}};
+constexpr std::array<StatusRow, 5> statusRows { {
+    { ServerHealthStatus::healthy, u"healthy", u"checkmark.circle.fill" },
+    { ServerHealthStatus::warning, u"warning", u"exclamationmark.triangle.fill" },
+    { ServerHealthStatus::critical, u"critical", u"xmark.octagon.fill" },
+    { ServerHealthStatus::offline, u"offline", u"slash.circle.fill" },
+    { ServerHealthStatus::checking, u"checking", u"arrow.triangle.2.circlepath" },
+} };
 
 const StatusRow &rowOf(ServerHealthStatus status)
 {

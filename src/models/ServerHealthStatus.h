@@ -5,7 +5,14 @@
 #include <QString>
 
 // Health that follows from one sample; `checking` only comes from the store's overall status.
-enum class ServerHealthStatus { healthy, warning, critical, offline, checking };
+enum class ServerHealthStatus
+{
+    healthy,
+    warning,
+    critical,
+    offline,
+    checking
+};
 
 namespace ServerHealthStatusInfo
 {

@@ -21,7 +21,7 @@ double percentOf(double used, double total)
 
 ServerMetrics ServerMetrics::offline(const QString &reason)
 {
-    return ServerMetrics{.lastChecked = QDateTime::currentDateTimeUtc(), .errorMessage = reason};
+    return ServerMetrics { .lastChecked = QDateTime::currentDateTimeUtc(), .errorMessage = reason };
 }
 
 double ServerMetrics::memoryPercent() const
@@ -44,15 +44,15 @@ ServerHealthStatus ServerMetrics::status() const
         return ServerHealthStatus::critical;
     if (disk >= 80 || cpuPercent >= 80 || memory >= 85)
         return ServerHealthStatus::warning;
-    const bool allRunning
-        = std::all_of(containers.cbegin(), containers.cend(), [](const ContainerInfo &c) { return c.isRunning(); });
+    const bool allRunning =
+        std::all_of(containers.cbegin(), containers.cend(), [](const ContainerInfo &c) { return c.isRunning(); });
     return allRunning ? ServerHealthStatus::healthy : ServerHealthStatus::warning;
 }
 
 std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
 {
     JsonReader reader(object);
-    ServerMetrics metrics{
+    ServerMetrics metrics {
         .cpuPercent = reader.number(u"cpuPercent"),
         .gpuPercent = reader.optionalNumber(u"gpuPercent"),
         .memoryUsedMB = reader.number(u"memoryUsedMB"),
@@ -81,24 +81,19 @@ std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
 
 std::optional<QJsonObject> ServerMetrics::toJson() const
 {
-    const double numbers[] = {cpuPercent, gpuPercent.value_or(0), memoryUsedMB, memoryTotalMB, diskUsedGB,
-                              diskTotalGB, loadAvg1m};
+    const double numbers[] = { cpuPercent, gpuPercent.value_or(0), memoryUsedMB, memoryTotalMB, diskUsedGB, diskTotalGB,
+                               loadAvg1m };
     if (!std::all_of(std::begin(numbers), std::end(numbers), [](double n) { return std::isfinite(n); }))
         return std::nullopt;
     QJsonArray containerArray;
     for (const ContainerInfo &container : containers)
         containerArray.append(container.toJson());
-    QJsonObject object{
-        {u"cpuPercent"_s, cpuPercent},
-        {u"memoryUsedMB"_s, memoryUsedMB},
-        {u"memoryTotalMB"_s, memoryTotalMB},
-        {u"diskUsedGB"_s, diskUsedGB},
-        {u"diskTotalGB"_s, diskTotalGB},
-        {u"uptimeString"_s, uptimeString},
-        {u"loadAvg1m"_s, loadAvg1m},
-        {u"containers"_s, containerArray},
-        {u"latencyMs"_s, latencyMs},
-        {u"lastChecked"_s, ReferenceDate::toSeconds(lastChecked)},
+    QJsonObject object {
+        { u"cpuPercent"_s, cpuPercent },       { u"memoryUsedMB"_s, memoryUsedMB },
+        { u"memoryTotalMB"_s, memoryTotalMB }, { u"diskUsedGB"_s, diskUsedGB },
+        { u"diskTotalGB"_s, diskTotalGB },     { u"uptimeString"_s, uptimeString },
+        { u"loadAvg1m"_s, loadAvg1m },         { u"containers"_s, containerArray },
+        { u"latencyMs"_s, latencyMs },         { u"lastChecked"_s, ReferenceDate::toSeconds(lastChecked) },
     };
     if (gpuPercent)
         object.insert(u"gpuPercent"_s, *gpuPercent);

@@ -4,7 +4,7 @@
 
 namespace
 {
-std::atomic<quint64> nextIdentity{1};
+std::atomic<quint64> nextIdentity { 1 };
 } // namespace
 
 HostReadings::HostReadings()

@@ -98,7 +98,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(Folder)
 
-    template<typename Visit> void forEachName(Visit visit) const
+    template <typename Visit> void forEachName(Visit visit) const
     {
         if (m_fd < 0)
             return;
@@ -247,7 +247,7 @@ int physicalCores(const QByteArray &cpuFolder, const QList<int> &cpus)
 } // namespace
 
 LinuxHost::LinuxHost()
-    : LinuxHost(Paths{})
+    : LinuxHost(Paths {})
 {
 }
 
@@ -277,7 +277,7 @@ QList<TemperatureService> LinuxHost::temperatureServices() const
         const QString chip = chipFolder.readLabel("name").value_or(QString());
         for (int number : inputs) {
             const QByteArray prefix = "temp" + QByteArray::number(number);
-            TemperatureService service{.chip = chip};
+            TemperatureService service { .chip = chip };
             if (std::find(labels.cbegin(), labels.cend(), number) != labels.cend())
                 service.name = chipFolder.readLabel(prefix + "_label");
             if (!service.name && !chip.isEmpty())
@@ -310,7 +310,7 @@ std::optional<CpuTicks> LinuxHost::cpuTicks() const
         values[i - 1] = quint64(*value);
     }
     // Kept to 32 bits like the counters they stand for: a wrapped counter is the collector's business.
-    return CpuTicks{
+    return CpuTicks {
         .user = quint32(values[0]),
         .system = quint32(values[2] + values[5] + values[6]),
         .idle = quint32(values[3] + values[4]),
@@ -339,7 +339,7 @@ std::optional<MemoryCounters> LinuxHost::memoryCounters() const
     const auto available = meminfoBytes(*meminfo, "MemAvailable:");
     if (!total || !available)
         return std::nullopt;
-    return MemoryCounters{.totalBytes = *total, .availableBytes = *available};
+    return MemoryCounters { .totalBytes = *total, .availableBytes = *available };
 }
 
 std::optional<FileSystemSpace> LinuxHost::homeFileSystem() const
@@ -348,7 +348,7 @@ std::optional<FileSystemSpace> LinuxHost::homeFileSystem() const
     if (::statvfs(QFile::encodeName(m_paths.home).constData(), &info) != 0)
         return std::nullopt;
     // Free space as an ordinary user may use it, as the file manager reports it.
-    return FileSystemSpace{
+    return FileSystemSpace {
         .sizeBytes = qint64(info.f_blocks) * qint64(info.f_frsize),
         .freeBytes = qint64(info.f_bavail) * qint64(info.f_frsize),
     };

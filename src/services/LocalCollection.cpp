@@ -23,7 +23,8 @@ elif [ -x "/opt/homebrew/bin/docker" ]; then
 fi
 
 if [ -n "$DOCKER_BIN" ]; then
-    d_list=$("$DOCKER_BIN" ps -a --format ')SH"_s + SSHMetricsCollector::containerTemplate() + uR"SH(' 2>/dev/null | paste -sd, -)
+    d_list=$("$DOCKER_BIN" ps -a --format ')SH"_s
+    + SSHMetricsCollector::containerTemplate() + uR"SH(' 2>/dev/null | paste -sd, -)
     if [ -n "$d_list" ]; then
         docker_json="[$d_list]"
     fi
@@ -50,7 +51,8 @@ QString localCommand(const LocalReadings &readings)
 
 ServerMetrics runLocalCommand(const QString &command, const QElapsedTimer &started, const Options &options)
 {
-    const ProcessOutcome outcome = ProcessRunner::run(u"/bin/sh"_s, {u"-c"_s, command}, options.timeout, options.stop);
+    const ProcessOutcome outcome =
+        ProcessRunner::run(u"/bin/sh"_s, { u"-c"_s, command }, options.timeout, options.stop);
     const qint64 latencyMs = started.nsecsElapsed() / 1000000;
     if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
         return *unfinished;
@@ -67,12 +69,12 @@ ServerMetrics collectLocal(const Server &, const Options &options)
     const double gpu = MacHardwareCollector::queryGpuUsage(host);
     const MacHardwareCollector::RamUsage ram = MacHardwareCollector::queryRamUsage(host);
     const MacHardwareCollector::DiskUsage disk = MacHardwareCollector::queryDiskUsage(host);
-    return runLocalCommand(localCommand({.cpuPercent = cpu,
-                                         .gpuPercent = gpu,
-                                         .memoryUsedGB = ram.usedGB,
-                                         .memoryTotalGB = ram.totalGB,
-                                         .diskUsedGB = disk.usedGB,
-                                         .diskTotalGB = disk.totalGB}),
+    return runLocalCommand(localCommand({ .cpuPercent = cpu,
+                                          .gpuPercent = gpu,
+                                          .memoryUsedGB = ram.usedGB,
+                                          .memoryTotalGB = ram.totalGB,
+                                          .diskUsedGB = disk.usedGB,
+                                          .diskTotalGB = disk.totalGB }),
                            started,
                            options);
 }

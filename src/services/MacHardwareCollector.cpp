@@ -27,9 +27,9 @@ enum class SensorKind
 // Linux sensor labels rarely say what they measure; their driver does.
 SensorKind kindOfChip(const QString &chip)
 {
-    static const QSet<QString> storageChips = {u"nvme"_s, u"drivetemp"_s};
-    static const QSet<QString> cpuChips
-        = {u"coretemp"_s, u"k10temp"_s, u"k8temp"_s, u"zenpower"_s, u"via_cputemp"_s, u"x86_pkg_temp"_s};
+    static const QSet<QString> storageChips = { u"nvme"_s, u"drivetemp"_s };
+    static const QSet<QString> cpuChips = { u"coretemp"_s, u"k10temp"_s,     u"k8temp"_s,
+                                            u"zenpower"_s, u"via_cputemp"_s, u"x86_pkg_temp"_s };
     if (storageChips.contains(chip))
         return SensorKind::Storage;
     // Thermal-zone chips of ARM boards: cpu_thermal, soc_thermal, cpu0_thermal...
@@ -116,8 +116,8 @@ HardwareStrings loadHardwareOnce(const HostReadings &host)
     strings.cachedCores = QString::number(performance + efficiency) + u" Cores ("_s + QString::number(performance)
         + u" Performance + "_s + QString::number(efficiency) + u" Efficiency)"_s;
     const auto bytes = host.memorySize();
-    strings.cachedMemory = (bytes ? QString::number(qint64(std::round(double(*bytes) / bytesPerGB))) : u"16"_s)
-        + u" GB Unified Memory"_s;
+    strings.cachedMemory =
+        (bytes ? QString::number(qint64(std::round(double(*bytes) / bytesPerGB))) : u"16"_s) + u" GB Unified Memory"_s;
     // The host's own name and version; the Mac's prefix only when the host names none.
     strings.cachedOS = host.osName().value_or(u"macOS"_s);
     if (const auto version = host.osVersion())
@@ -149,13 +149,13 @@ QString friendlyModelName(const QString &identifier)
         return std::any_of(
             prefixes.begin(), prefixes.end(), [&](QStringView prefix) { return identifier.startsWith(prefix); });
     };
-    if (contains(u"mini") || beginsWithAny({u"Mac16,10", u"Mac16,11", u"Mac14,3", u"Mac14,12"}))
+    if (contains(u"mini") || beginsWithAny({ u"Mac16,10", u"Mac16,11", u"Mac14,3", u"Mac14,12" }))
         return u"Mac mini"_s;
     if (contains(u"Book") && contains(u"Air"))
         return u"MacBook Air"_s;
     if (contains(u"Book"))
         return u"MacBook Pro"_s;
-    if (contains(u"Studio") || beginsWithAny({u"Mac13,1", u"Mac13,2", u"Mac14,13", u"Mac14,14"}))
+    if (contains(u"Studio") || beginsWithAny({ u"Mac13,1", u"Mac13,2", u"Mac14,13", u"Mac14,14" }))
         return u"Mac Studio"_s;
     if (contains(u"iMac"))
         return u"iMac"_s;
@@ -213,7 +213,8 @@ ThermalResult queryThermals(HostReadings &host)
             result.ssd = celsius;
         else if (kind == SensorKind::SocDie || kind == SensorKind::PowerDelivery)
             soc.append(celsius);
-        result.sensors.append(MacThermalSensor{.name = name, .tempCelsius = celsius, .category = categoryText(kind)});
+        result.sensors.append(
+            MacThermalSensor { .name = name, .tempCelsius = celsius, .category = categoryText(kind) });
     }
     if (!soc.isEmpty()) {
         double sum = 0;
@@ -231,7 +232,7 @@ ThermalResult queryThermals(HostReadings &host)
 QuickThermals queryQuickThermals(HostReadings &host)
 {
     const ThermalResult thermals = queryThermals(host);
-    return {.avgSoc = thermals.avgSoc, .peakSoc = thermals.peakSoc, .ssd = thermals.ssd};
+    return { .avgSoc = thermals.avgSoc, .peakSoc = thermals.peakSoc, .ssd = thermals.ssd };
 }
 
 std::optional<double> queryQuickSocTemp(HostReadings &host)
@@ -281,8 +282,8 @@ RamUsage queryRamUsage(HostReadings &host)
     const auto counters = host.memoryCounters();
     if (!counters)
         return usage;
-    const quint64 used
-        = counters->availableBytes < counters->totalBytes ? counters->totalBytes - counters->availableBytes : 0;
+    const quint64 used =
+        counters->availableBytes < counters->totalBytes ? counters->totalBytes - counters->availableBytes : 0;
     usage.usedGB = double(used) / bytesPerGB;
     usage.percent = usage.totalGB > 0 ? std::clamp(usage.usedGB / usage.totalGB * 100.0, 0.0, 100.0) : 0.0;
     return usage;
@@ -294,8 +295,8 @@ DiskUsage queryDiskUsage(HostReadings &host)
     if (!space)
         return {};
     const qint64 used = std::max<qint64>(space->sizeBytes - space->freeBytes, 0);
-    return {.usedGB = roundedToTenth(double(used) / bytesPerGB),
-            .totalGB = roundedToTenth(double(space->sizeBytes) / bytesPerGB)};
+    return { .usedGB = roundedToTenth(double(used) / bytesPerGB),
+             .totalGB = roundedToTenth(double(space->sizeBytes) / bytesPerGB) };
 }
 
 MacHardwareInfo collect(HostReadings &host)
@@ -308,7 +309,7 @@ MacHardwareInfo collect(HostReadings &host)
     const double gpu = queryGpuUsage(host);
     const RamUsage ram = queryRamUsage(host);
 
-    return MacHardwareInfo{
+    return MacHardwareInfo {
         .modelName = modelNameFor(strings.cachedModel),
         .modelIdentifier = strings.cachedModel,
         .chip = strings.cachedChip,

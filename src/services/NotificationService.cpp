@@ -51,7 +51,7 @@ void sendAlert(const QString &title, const QString &message, const QString &key,
     sent().insert(key, now);
 
 #ifdef Q_OS_MACOS
-    launchDetached(u"/usr/bin/osascript"_s, {u"-e"_s, appleScriptStatement(title, message, withSound)});
+    launchDetached(u"/usr/bin/osascript"_s, { u"-e"_s, appleScriptStatement(title, message, withSound) });
 #else
     const QString program = QStandardPaths::findExecutable(u"notify-send"_s, options.searchPath);
     if (!program.isEmpty())
@@ -61,7 +61,7 @@ void sendAlert(const QString &title, const QString &message, const QString &key,
 
 QStringList notifySendArguments(const QString &title, const QString &message, bool withSound)
 {
-    QStringList arguments{u"--app-name="_s + productName};
+    QStringList arguments { u"--app-name="_s + productName };
     if (withSound)
         arguments << u"--hint=string:sound-name:message-new-instant"_s;
     // "--": a title or message that begins with "-" is text, not an option.

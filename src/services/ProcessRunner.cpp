@@ -30,8 +30,8 @@ ProcessOutcome run(const QString &program,
             break;
         if (stop.stop_requested() || deadline.hasExpired()) {
             // Record why before killing: afterwards QProcess only reports a crash.
-            outcome.status
-                = stop.stop_requested() ? ProcessOutcome::Status::Cancelled : ProcessOutcome::Status::TimedOut;
+            outcome.status =
+                stop.stop_requested() ? ProcessOutcome::Status::Cancelled : ProcessOutcome::Status::TimedOut;
             process.kill();
             process.waitForFinished(-1);
             outcome.standardOutput = process.readAllStandardOutput();

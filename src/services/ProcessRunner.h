@@ -9,7 +9,14 @@
 
 struct ProcessOutcome
 {
-    enum class Status { Finished, FailedToStart, TimedOut, Crashed, Cancelled };
+    enum class Status
+    {
+        Finished,
+        FailedToStart,
+        TimedOut,
+        Crashed,
+        Cancelled
+    };
 
     Status status = Status::FailedToStart;
     int exitCode = -1; // meaningful only when Finished

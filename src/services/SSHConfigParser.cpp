@@ -50,7 +50,7 @@ std::optional<std::pair<QStringView, QStringView>> splitKeyValue(QStringView lin
     const auto keyEnd = std::find_if(keyBegin, line.cend(), isSeparator);
     if (keyBegin == keyEnd || keyEnd == line.cend() || keyEnd + 1 == line.cend())
         return std::nullopt;
-    return std::pair{QStringView(keyBegin, keyEnd), QStringView(keyEnd + 1, line.cend())};
+    return std::pair { QStringView(keyBegin, keyEnd), QStringView(keyEnd + 1, line.cend()) };
 }
 
 // A decimal integer with an optional sign and nothing else, within range; else the default port.
@@ -77,11 +77,11 @@ void closeBlock(const Block &block, QList<SSHConfigHost> &hosts)
 {
     if (!block.alias || block.alias->contains(u'*'))
         return;
-    hosts.append(SSHConfigHost{.alias = *block.alias,
-                               .hostname = block.hostname.value_or(*block.alias),
-                               .user = block.user,
-                               .port = block.port,
-                               .identityFile = block.identityFile});
+    hosts.append(SSHConfigHost { .alias = *block.alias,
+                                 .hostname = block.hostname.value_or(*block.alias),
+                                 .user = block.user,
+                                 .port = block.port,
+                                 .identityFile = block.identityFile });
 }
 
 void readLine(QStringView rawLine, const QString &homeDirectory, Block &block, QList<SSHConfigHost> &hosts)
@@ -96,7 +96,7 @@ void readLine(QStringView rawLine, const QString &homeDirectory, Block &block, Q
     const QString value = keyValue->second.trimmed().toString();
     if (key == u"host") {
         closeBlock(block, hosts);
-        block = Block{.alias = value};
+        block = Block { .alias = value };
     } else if (key == u"hostname") {
         block.hostname = value;
     } else if (key == u"user") {

@@ -40,7 +40,8 @@ disk_total=$(echo "$disk_line" | awk '{printf "%.1f", $2/1024/1024}')
 disk_used=$(echo "$disk_line" | awk '{printf "%.1f", $3/1024/1024}')
 docker_json="[]"
 if command -v docker >/dev/null 2>&1; then
-    d_list=$(docker ps -a --format ')sh"_s + SSHMetricsCollector::containerTemplate() + uR"sh(' 2>/dev/null | paste -sd, -)
+    d_list=$(docker ps -a --format ')sh"_s
+    + SSHMetricsCollector::containerTemplate() + uR"sh(' 2>/dev/null | paste -sd, -)
     if [ -n "$d_list" ]; then
         docker_json="[${d_list}]"
     fi
@@ -70,7 +71,7 @@ QString expandTilde(const QString &path)
 // The options shared by collection and restart, up to and including the destination.
 QStringList sshArguments(const Server &server, bool quiet)
 {
-    QStringList arguments{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s};
+    QStringList arguments { u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s };
     if (quiet)
         arguments << u"-o"_s << u"LogLevel=ERROR"_s;
     arguments << u"-p"_s << QString::number(server.port);
@@ -122,7 +123,8 @@ namespace SSHMetricsCollector
 {
 const QString &containerTemplate()
 {
-    static const QString text = u"{\"id\":\"{{.ID}}\",\"name\":\"{{.Names}}\",\"image\":\"{{.Image}}\",\"status\":\"{{.Status}}\",\"state\":\"{{.State}}\",\"ports\":\"{{.Ports}}\"}"_s;
+    static const QString text =
+        u"{\"id\":\"{{.ID}}\",\"name\":\"{{.Names}}\",\"image\":\"{{.Image}}\",\"status\":\"{{.Status}}\",\"state\":\"{{.State}}\",\"ports\":\"{{.Ports}}\"}"_s;
     return text;
 }
 
@@ -155,8 +157,8 @@ ServerMetrics collectRemote(const Server &server, const Options &options)
     if (!Shell::isSafeSshDestination(server.user, server.host))
         return ServerMetrics::offline(u"Invalid user or host name"_s);
 
-    const ProcessOutcome outcome
-        = ProcessRunner::run(options.sshProgram, sshArguments(server, true) << remoteScript, options.timeout, options.stop);
+    const ProcessOutcome outcome = ProcessRunner::run(
+        options.sshProgram, sshArguments(server, true) << remoteScript, options.timeout, options.stop);
     const qint64 latencyMs = clock.nsecsElapsed() / 1'000'000;
 
     if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
@@ -219,7 +221,7 @@ bool restartContainer(const Server &server, const QString &containerId, const Op
     QStringList arguments;
     if (server.isLocal) {
         program = u"/bin/sh"_s;
-        arguments = {u"-c"_s, u"docker restart "_s + id + u" 2>/dev/null || ~/.orbstack/bin/docker restart "_s + id};
+        arguments = { u"-c"_s, u"docker restart "_s + id + u" 2>/dev/null || ~/.orbstack/bin/docker restart "_s + id };
     } else {
         if (!Shell::isSafeSshDestination(server.user, server.host))
             return false;

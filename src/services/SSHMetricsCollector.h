@@ -22,8 +22,8 @@ struct Options
 {
     QString sshProgram = QStringLiteral("/usr/bin/ssh");
     std::chrono::milliseconds timeout = 30s; // a run still going after this is killed
-    std::stop_token stop = {};               // requested when the owner goes away: the run is killed
-    HostReadings *host = nullptr;            // the local machine's readings; nullptr: the real host
+    std::stop_token stop = {}; // requested when the owner goes away: the run is killed
+    HostReadings *host = nullptr; // the local machine's readings; nullptr: the real host
 };
 
 // Local servers through the local shell, all others over SSH. Never fails: an error sample instead.

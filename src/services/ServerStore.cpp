@@ -55,13 +55,13 @@ std::optional<QByteArray> readWhole(const QString &path)
 
 ServerStore::Dependencies ServerStore::Dependencies::production()
 {
-    return Dependencies{
+    return Dependencies {
         .storageDirectory = defaultStorageDirectory(),
         .collector = [](const Server &server,
-                        std::stop_token stop) { return SSHMetricsCollector::collect(server, {.stop = stop}); },
+                        std::stop_token stop) { return SSHMetricsCollector::collect(server, { .stop = stop }); },
         .restarter =
             [](const Server &server, const QString &containerId, std::stop_token stop) {
-                return SSHMetricsCollector::restartContainer(server, containerId, {.stop = stop});
+                return SSHMetricsCollector::restartContainer(server, containerId, { .stop = stop });
             },
         .alertPoster =
             [](const QString &title, const QString &message, const QString &key, bool withSound) {
@@ -90,7 +90,8 @@ ServerStore::ServerStore(Dependencies dependencies, QObject *parent)
     if (m_servers.isEmpty())
         seedDefaults();
     setupTimer();
-    QMetaObject::invokeMethod(this, [this] { refreshAll(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refreshAll(); }, Qt::QueuedConnection);
 }
 
 ServerStore::~ServerStore()
@@ -171,26 +172,26 @@ std::chrono::milliseconds ServerStore::refreshTimerInterval() const
 void ServerStore::seedDefaults()
 {
     const QString computerName = m_dependencies.computerName;
-    QList<Server> seeded{Server{.id = QUuid::createUuid(),
-                                .name = computerName.isEmpty() ? u"Local Machine"_s : computerName,
-                                .host = u"localhost"_s,
-                                .user = u"root"_s,
-                                .port = 22,
-                                .isLocal = true,
-                                .dockerEnabled = true,
-                                .isEnabled = true}};
-    const QList<SSHConfigHost> hosts
-        = m_dependencies.configuredHosts ? m_dependencies.configuredHosts() : QList<SSHConfigHost>();
+    QList<Server> seeded { Server { .id = QUuid::createUuid(),
+                                    .name = computerName.isEmpty() ? u"Local Machine"_s : computerName,
+                                    .host = u"localhost"_s,
+                                    .user = u"root"_s,
+                                    .port = 22,
+                                    .isLocal = true,
+                                    .dockerEnabled = true,
+                                    .isEnabled = true } };
+    const QList<SSHConfigHost> hosts =
+        m_dependencies.configuredHosts ? m_dependencies.configuredHosts() : QList<SSHConfigHost>();
     for (const SSHConfigHost &host : hosts) {
-        seeded.append(Server{.id = QUuid::createUuid(),
-                             .name = host.alias,
-                             .host = host.hostname,
-                             .user = host.user,
-                             .port = host.port,
-                             .isLocal = false,
-                             .dockerEnabled = true,
-                             .customSshKeyPath = host.identityFile,
-                             .isEnabled = true});
+        seeded.append(Server { .id = QUuid::createUuid(),
+                               .name = host.alias,
+                               .host = host.hostname,
+                               .user = host.user,
+                               .port = host.port,
+                               .isLocal = false,
+                               .dockerEnabled = true,
+                               .customSshKeyPath = host.identityFile,
+                               .isEnabled = true });
     }
     setServers(seeded);
     save();
@@ -198,8 +199,8 @@ void ServerStore::seedDefaults()
 
 void ServerStore::setupTimer()
 {
-    const auto interval = std::max<std::chrono::milliseconds>(
-        std::chrono::seconds(m_settings.refreshIntervalSeconds), minimumRefreshInterval);
+    const auto interval = std::max<std::chrono::milliseconds>(std::chrono::seconds(m_settings.refreshIntervalSeconds),
+                                                              minimumRefreshInterval);
     m_refreshTimer.start(interval);
 }
 
@@ -275,7 +276,7 @@ void ServerStore::moveServerDown(const QUuid &id)
     save();
 }
 
-template<typename Result>
+template <typename Result>
 void ServerStore::runInPool(std::function<Result(std::stop_token)> work, std::function<void(Result)> done)
 {
     // The destructor waits for the pool before the QObject goes, so the posted call either runs on a
@@ -316,13 +317,13 @@ QFuture<void> ServerStore::refreshAll()
 
     auto remaining = std::make_shared<qsizetype>(enabled.size());
     for (const Server &server : enabled) {
-        runInPool<ServerMetrics>([collector = m_dependencies.collector,
-                                  server](std::stop_token stop) { return collector(server, stop); },
-                                 [this, id = server.id, remaining, finish](const ServerMetrics &metrics) {
-                                     storeSample(id, metrics);
-                                     if (--*remaining == 0)
-                                         finish();
-                                 });
+        runInPool<ServerMetrics>(
+            [collector = m_dependencies.collector, server](std::stop_token stop) { return collector(server, stop); },
+            [this, id = server.id, remaining, finish](const ServerMetrics &metrics) {
+                storeSample(id, metrics);
+                if (--*remaining == 0)
+                    finish();
+            });
     }
     return future;
 }

@@ -31,8 +31,8 @@ public:
     using Collector = std::function<ServerMetrics(const Server &, std::stop_token stop)>;
     using Restarter = std::function<bool(const Server &, const QString &containerId, std::stop_token stop)>;
     // Called on the GUI thread; must return at once.
-    using AlertPoster
-        = std::function<void(const QString &title, const QString &message, const QString &key, bool withSound)>;
+    using AlertPoster =
+        std::function<void(const QString &title, const QString &message, const QString &key, bool withSound)>;
     using HostsProvider = std::function<QList<SSHConfigHost>()>;
 
     // What a test must control; production() gives the real ones.
@@ -106,7 +106,7 @@ private:
     void checkAlerts(const Server &server, const ServerMetrics &metrics);
     [[nodiscard]] qsizetype indexOf(const QUuid &id) const;
     // Runs `work` on the pool and hands its result to `done` on the GUI thread.
-    template<typename Result>
+    template <typename Result>
     void runInPool(std::function<Result(std::stop_token)> work, std::function<void(Result)> done);
 
     Dependencies m_dependencies;

@@ -30,18 +30,18 @@ struct Emulator
 };
 
 // Debian's own choice first, then the common emulators.
-constexpr std::array emulators{
-    Emulator{u"x-terminal-emulator", u"-e", CommandForm::Arguments},
-    Emulator{u"gnome-terminal", u"--", CommandForm::Arguments},
-    Emulator{u"konsole", u"-e", CommandForm::Arguments},
-    Emulator{u"xfce4-terminal", u"-x", CommandForm::Arguments},
-    Emulator{u"mate-terminal", u"-x", CommandForm::Arguments},
+constexpr std::array emulators {
+    Emulator { u"x-terminal-emulator", u"-e", CommandForm::Arguments },
+    Emulator { u"gnome-terminal", u"--", CommandForm::Arguments },
+    Emulator { u"konsole", u"-e", CommandForm::Arguments },
+    Emulator { u"xfce4-terminal", u"-x", CommandForm::Arguments },
+    Emulator { u"mate-terminal", u"-x", CommandForm::Arguments },
     // tilix joins separate arguments with blanks, which breaks a quoted script.
-    Emulator{u"tilix", u"-e", CommandForm::OneString},
-    Emulator{u"kitty", u"", CommandForm::Arguments},
-    Emulator{u"alacritty", u"-e", CommandForm::Arguments},
-    Emulator{u"foot", u"", CommandForm::Arguments},
-    Emulator{u"xterm", u"-e", CommandForm::Arguments},
+    Emulator { u"tilix", u"-e", CommandForm::OneString },
+    Emulator { u"kitty", u"", CommandForm::Arguments },
+    Emulator { u"alacritty", u"-e", CommandForm::Arguments },
+    Emulator { u"foot", u"", CommandForm::Arguments },
+    Emulator { u"xterm", u"-e", CommandForm::Arguments },
 };
 
 QString echo(const QString &message)
@@ -113,8 +113,8 @@ std::optional<QString> dockerContainerCommand(const Server &server, const Contai
     if (!Shell::isSafeSshDestination(server.user, server.host))
         return std::nullopt;
     // The remote command is read once more by the remote login shell, so it is quoted again.
-    return echo(u"Norvanta: Connecting to container ["_s + name + u"] on "_s + server.name + u"..."_s)
-        + u"; ssh -t "_s + sshTarget(server) + u' ' + Shell::quote(exec);
+    return echo(u"Norvanta: Connecting to container ["_s + name + u"] on "_s + server.name + u"..."_s) + u"; ssh -t "_s
+        + sshTarget(server) + u' ' + Shell::quote(exec);
 }
 
 std::optional<Invocation> terminalInvocation(const QString &command, const QString &searchPath)
@@ -124,7 +124,7 @@ std::optional<Invocation> terminalInvocation(const QString &command, const QStri
     if (directories.isEmpty())
         return std::nullopt;
     // The window's shell runs the command text, then stays open at the user's interactive shell.
-    const QStringList shell{u"/bin/sh"_s, u"-c"_s, command + u"\nexec \"${SHELL:-/bin/sh}\" -i"_s};
+    const QStringList shell { u"/bin/sh"_s, u"-c"_s, command + u"\nexec \"${SHELL:-/bin/sh}\" -i"_s };
     for (const Emulator &emulator : emulators) {
         const QString program = QStandardPaths::findExecutable(emulator.name.toString(), directories);
         if (program.isEmpty())
@@ -136,7 +136,7 @@ std::optional<Invocation> terminalInvocation(const QString &command, const QStri
             arguments += shell;
         else
             arguments.append(shell[0] + u' ' + shell[1] + u' ' + Shell::quote(shell[2]));
-        return Invocation{.program = program, .arguments = arguments};
+        return Invocation { .program = program, .arguments = arguments };
     }
     return std::nullopt;
 }
@@ -154,6 +154,6 @@ QString appleScript()
 
 Invocation appleScriptInvocation(const QString &command)
 {
-    return Invocation{.program = u"/usr/bin/osascript"_s, .arguments = {u"-e"_s, appleScript(), command}};
+    return Invocation { .program = u"/usr/bin/osascript"_s, .arguments = { u"-e"_s, appleScript(), command } };
 }
 } // namespace TerminalLauncher

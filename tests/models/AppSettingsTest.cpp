@@ -1,8 +1,9 @@
+#include "models/AppSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
 
-#include "models/AppSettings.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -44,28 +45,34 @@ INSTANTIATE_TEST_SUITE_P(
     AppSettings,
     SettingsReading,
     testing::Values(
-        SettingsCase{"EmptyObject", "{}", true},
-        SettingsCase{"OnlyOnboarding", R"({"hasCompletedOnboarding":true})", true,
-                     defaultsWith([](auto &s) { s.hasCompletedOnboarding = true; })},
-        SettingsCase{"NullsTakeDefaults", R"({"refreshIntervalSeconds":null,"pinnedMenuBarItems":null})", true},
-        SettingsCase{"UnknownKeyIgnored", R"({"theme":"dark"})", true},
-        SettingsCase{"SmallIntervalKept", R"({"refreshIntervalSeconds":3,"alertDiskThresholdPercent":200})", true,
-                     defaultsWith([](auto &s) {
-                         s.refreshIntervalSeconds = 3;
-                         s.alertDiskThresholdPercent = 200;
-                     })},
-        SettingsCase{"EmptyPins", R"({"pinnedMenuBarItems":[]})", true,
-                     defaultsWith([](auto &s) { s.pinnedMenuBarItems.clear(); })},
-        SettingsCase{"RepeatedPin", R"({"pinnedMenuBarItems":["cpuUsage","cpuUsage"]})", true,
-                     defaultsWith([](auto &s) { s.pinnedMenuBarItems = {MenuBarItem::cpuUsage}; })},
-        SettingsCase{"UnknownPin", R"({"pinnedMenuBarItems":["cpuUsage","fanSpeed"]})", false},
-        SettingsCase{"PinNotText", R"({"pinnedMenuBarItems":[3]})", false},
-        SettingsCase{"IntervalAsText", R"({"refreshIntervalSeconds":"30"})", false},
-        SettingsCase{"IntervalFraction", R"({"refreshIntervalSeconds":30.5})", false},
-        SettingsCase{"LabelAsNumber", R"({"showMenuBarLabel":1})", false},
-        SettingsCase{"DateAsText", R"({"firstLaunchDate":"yesterday"})", false},
-        SettingsCase{"NotAnObject", "[]", false},
-        SettingsCase{"NotJson", "{", false}),
+        SettingsCase { "EmptyObject", "{}", true },
+        SettingsCase { "OnlyOnboarding", R"({"hasCompletedOnboarding":true})", true, defaultsWith([](auto &s) {
+                           s.hasCompletedOnboarding = true;
+                       }) },
+        SettingsCase { "NullsTakeDefaults", R"({"refreshIntervalSeconds":null,"pinnedMenuBarItems":null})", true },
+        SettingsCase { "UnknownKeyIgnored", R"({"theme":"dark"})", true },
+        SettingsCase { "SmallIntervalKept",
+                       R"({"refreshIntervalSeconds":3,"alertDiskThresholdPercent":200})",
+                       true,
+                       defaultsWith([](auto &s) {
+                           s.refreshIntervalSeconds = 3;
+                           s.alertDiskThresholdPercent = 200;
+                       }) },
+        SettingsCase { "EmptyPins", R"({"pinnedMenuBarItems":[]})", true, defaultsWith([](auto &s) {
+                           s.pinnedMenuBarItems.clear();
+                       }) },
+        SettingsCase {
+            "RepeatedPin", R"({"pinnedMenuBarItems":["cpuUsage","cpuUsage"]})", true, defaultsWith([](auto &s) {
+                s.pinnedMenuBarItems = { MenuBarItem::cpuUsage };
+            }) },
+        SettingsCase { "UnknownPin", R"({"pinnedMenuBarItems":["cpuUsage","fanSpeed"]})", false },
+        SettingsCase { "PinNotText", R"({"pinnedMenuBarItems":[3]})", false },
+        SettingsCase { "IntervalAsText", R"({"refreshIntervalSeconds":"30"})", false },
+        SettingsCase { "IntervalFraction", R"({"refreshIntervalSeconds":30.5})", false },
+        SettingsCase { "LabelAsNumber", R"({"showMenuBarLabel":1})", false },
+        SettingsCase { "DateAsText", R"({"firstLaunchDate":"yesterday"})", false },
+        SettingsCase { "NotAnObject", "[]", false },
+        SettingsCase { "NotJson", "{", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppSettings, DefaultsMatchTheFreshValue)
@@ -75,7 +82,7 @@ TEST(AppSettings, DefaultsMatchTheFreshValue)
     EXPECT_EQ(settings.alertDiskThresholdPercent, 90);
     EXPECT_EQ(settings.alertRamThresholdPercent, 95);
     EXPECT_TRUE(settings.showMenuBarLabel);
-    EXPECT_EQ(settings.pinnedMenuBarItems, (std::set{MenuBarItem::socTemp, MenuBarItem::serverStatus}));
+    EXPECT_EQ(settings.pinnedMenuBarItems, (std::set { MenuBarItem::socTemp, MenuBarItem::serverStatus }));
     EXPECT_TRUE(settings.soundAlerts);
     EXPECT_FALSE(settings.launchAtLogin);
     EXPECT_FALSE(settings.hasCompletedOnboarding);
@@ -83,15 +90,15 @@ TEST(AppSettings, DefaultsMatchTheFreshValue)
 
 TEST(AppSettings, RoundTripWritesAllNineKeys)
 {
-    AppSettings settings{.refreshIntervalSeconds = 120,
-                         .alertDiskThresholdPercent = 75.5,
-                         .alertRamThresholdPercent = 80,
-                         .showMenuBarLabel = false,
-                         .pinnedMenuBarItems = {MenuBarItem::ramUsage, MenuBarItem::peakTemp},
-                         .soundAlerts = false,
-                         .launchAtLogin = true,
-                         .firstLaunchDate = QDateTime::fromMSecsSinceEpoch(1'600'000'000'250, Qt::UTC),
-                         .hasCompletedOnboarding = true};
+    AppSettings settings { .refreshIntervalSeconds = 120,
+                           .alertDiskThresholdPercent = 75.5,
+                           .alertRamThresholdPercent = 80,
+                           .showMenuBarLabel = false,
+                           .pinnedMenuBarItems = { MenuBarItem::ramUsage, MenuBarItem::peakTemp },
+                           .soundAlerts = false,
+                           .launchAtLogin = true,
+                           .firstLaunchDate = QDateTime::fromMSecsSinceEpoch(1'600'000'000'250, Qt::UTC),
+                           .hasCompletedOnboarding = true };
     EXPECT_EQ(settings.toJson().size(), 9);
     EXPECT_EQ(AppSettings::decode(settings.encode()), settings);
 }

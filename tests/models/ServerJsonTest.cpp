@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,46 +51,48 @@ INSTANTIATE_TEST_SUITE_P(
     Server,
     ServerList,
     testing::Values(
-        ReadCase{"Good", arrayOf(goodServer), true},
-        ReadCase{"Empty", "[]", true},
-        ReadCase{"UnknownKeyIgnored", arrayOf(replaced("\"name\"", "\"extra\":[1],\"name\"")), true},
-        ReadCase{"NullKeyPathIsAbsent", arrayOf(replaced("\"isEnabled\"", "\"customSshKeyPath\":null,\"isEnabled\"")),
-                 true},
-        ReadCase{"NullMetricsIsAbsent", arrayOf(replaced("\"isEnabled\"", "\"metrics\":null,\"isEnabled\"")), true},
-        ReadCase{"WithSample", arrayOf(replaced("\"isEnabled\"", "\"metrics\":" + sample + ",\"isEnabled\"")), true},
-        ReadCase{"SampleWithoutLatency",
-                 arrayOf(replaced("\"isEnabled\"",
-                                  "\"metrics\":" + QByteArray(sample).replace("\"latencyMs\":40,", "")
-                                      + ",\"isEnabled\"")),
-                 false},
-        ReadCase{"SampleLatencyFraction",
-                 arrayOf(replaced("\"isEnabled\"",
-                                  "\"metrics\":" + QByteArray(sample).replace("40", "40.5") + ",\"isEnabled\"")),
-                 false},
-        ReadCase{"ContainerMissingPorts",
-                 arrayOf(replaced("\"isEnabled\"",
-                                  "\"metrics\":"
-                                      + QByteArray(sample).replace(
-                                          "[]", R"([{"id":"a","name":"/x","image":"i","status":"s","state":"running"}])")
-                                      + ",\"isEnabled\"")),
-                 false},
-        ReadCase{"MissingPort", arrayOf(replaced("\"port\":22,", "")), false},
-        ReadCase{"PortAsText", arrayOf(replaced("\"port\":22", "\"port\":\"22\"")), false},
-        ReadCase{"LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), true},
-        ReadCase{"BadUuid", arrayOf(replaced("6F9619FF-", "6F9619FG-")), false},
-        ReadCase{"BracedUuid",
-                 arrayOf(replaced("\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"",
-                                  "\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"")),
-                 false},
-        ReadCase{"OneBadElementSpoilsAll", "[" + QByteArray(goodServer) + "," + replaced("\"port\":22,", "") + "]",
-                 false},
-        ReadCase{"NotAnArray", goodServer, false},
-        ReadCase{"NotJson", "[{", false}),
+        ReadCase { "Good", arrayOf(goodServer), true },
+        ReadCase { "Empty", "[]", true },
+        ReadCase { "UnknownKeyIgnored", arrayOf(replaced("\"name\"", "\"extra\":[1],\"name\"")), true },
+        ReadCase { "NullKeyPathIsAbsent",
+                   arrayOf(replaced("\"isEnabled\"", "\"customSshKeyPath\":null,\"isEnabled\"")),
+                   true },
+        ReadCase { "NullMetricsIsAbsent", arrayOf(replaced("\"isEnabled\"", "\"metrics\":null,\"isEnabled\"")), true },
+        ReadCase { "WithSample", arrayOf(replaced("\"isEnabled\"", "\"metrics\":" + sample + ",\"isEnabled\"")), true },
+        ReadCase {
+            "SampleWithoutLatency",
+            arrayOf(replaced("\"isEnabled\"",
+                             "\"metrics\":" + QByteArray(sample).replace("\"latencyMs\":40,", "") + ",\"isEnabled\"")),
+            false },
+        ReadCase { "SampleLatencyFraction",
+                   arrayOf(replaced("\"isEnabled\"",
+                                    "\"metrics\":" + QByteArray(sample).replace("40", "40.5") + ",\"isEnabled\"")),
+                   false },
+        ReadCase {
+            "ContainerMissingPorts",
+            arrayOf(replaced("\"isEnabled\"",
+                             "\"metrics\":"
+                                 + QByteArray(sample).replace(
+                                     "[]", R"([{"id":"a","name":"/x","image":"i","status":"s","state":"running"}])")
+                                 + ",\"isEnabled\"")),
+            false },
+        ReadCase { "MissingPort", arrayOf(replaced("\"port\":22,", "")), false },
+        ReadCase { "PortAsText", arrayOf(replaced("\"port\":22", "\"port\":\"22\"")), false },
+        ReadCase { "LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), true },
+        ReadCase { "BadUuid", arrayOf(replaced("6F9619FF-", "6F9619FG-")), false },
+        ReadCase {
+            "BracedUuid",
+            arrayOf(replaced("\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"", "\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"")),
+            false },
+        ReadCase {
+            "OneBadElementSpoilsAll", "[" + QByteArray(goodServer) + "," + replaced("\"port\":22,", "") + "]", false },
+        ReadCase { "NotAnArray", goodServer, false },
+        ReadCase { "NotJson", "[{", false }),
     [](const auto &info) { return std::string(info.param.name); });
 
 Server fullServer()
 {
-    return Server{
+    return Server {
         .id = QUuid::createUuid(),
         .name = u"db"_s,
         .host = u"db.example"_s,
@@ -100,25 +102,25 @@ Server fullServer()
         .dockerEnabled = true,
         .customSshKeyPath = u"/home/u/.ssh/id"_s,
         .isEnabled = false,
-        .metrics = ServerMetrics{.cpuPercent = 12.25,
-                                 .gpuPercent = 3,
-                                 .memoryUsedMB = 1024,
-                                 .memoryTotalMB = 4096,
-                                 .diskUsedGB = 10.5,
-                                 .diskTotalGB = 100,
-                                 .uptimeString = u"up 3 days"_s,
-                                 .loadAvg1m = 0.42,
-                                 .containers = {ContainerInfo::make(
-                                     u"abc"_s, u"/web"_s, u"nginx"_s, u"Up 2 hours"_s, u"running"_s, u"80/tcp"_s)},
-                                 .latencyMs = 431,
-                                 .lastChecked = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC),
-                                 .errorMessage = u""_s},
+        .metrics = ServerMetrics { .cpuPercent = 12.25,
+                                   .gpuPercent = 3,
+                                   .memoryUsedMB = 1024,
+                                   .memoryTotalMB = 4096,
+                                   .diskUsedGB = 10.5,
+                                   .diskTotalGB = 100,
+                                   .uptimeString = u"up 3 days"_s,
+                                   .loadAvg1m = 0.42,
+                                   .containers = { ContainerInfo::make(
+                                       u"abc"_s, u"/web"_s, u"nginx"_s, u"Up 2 hours"_s, u"running"_s, u"80/tcp"_s) },
+                                   .latencyMs = 431,
+                                   .lastChecked = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123, Qt::UTC),
+                                   .errorMessage = u""_s },
     };
 }
 
 TEST(Server, RoundTripKeepsEveryField)
 {
-    const QList<Server> servers{fullServer(), Server{.id = QUuid::createUuid(), .name = u"bare"_s}};
+    const QList<Server> servers { fullServer(), Server { .id = QUuid::createUuid(), .name = u"bare"_s } };
     const auto encoded = Server::encodeList(servers);
     ASSERT_TRUE(encoded);
     EXPECT_EQ(Server::decodeList(*encoded), servers);
@@ -150,12 +152,12 @@ TEST(Server, DatesAreSecondsSince2001)
 
 TEST(Server, ReadingKeepsTheContainerNameAsStored)
 {
-    const QByteArray json = arrayOf(replaced(
-        "\"isEnabled\"",
-        "\"metrics\":"
-            + QByteArray(sample).replace(
-                "[]", R"([{"id":"a","name":"/x","image":"i","status":"s","state":"running","ports":""}])")
-            + ",\"isEnabled\""));
+    const QByteArray json = arrayOf(
+        replaced("\"isEnabled\"",
+                 "\"metrics\":"
+                     + QByteArray(sample).replace(
+                         "[]", R"([{"id":"a","name":"/x","image":"i","status":"s","state":"running","ports":""}])")
+                     + ",\"isEnabled\""));
     const auto servers = Server::decodeList(json);
     ASSERT_TRUE(servers);
     EXPECT_EQ(servers->at(0).metrics->containers.at(0).name, u"/x"_s);
@@ -165,10 +167,10 @@ TEST(Server, NonFiniteNumberFailsTheWholeList)
 {
     Server server = fullServer();
     server.metrics->cpuPercent = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_FALSE(Server::encodeList({fullServer(), server}));
+    EXPECT_FALSE(Server::encodeList({ fullServer(), server }));
     server.metrics->cpuPercent = 1;
     server.metrics->gpuPercent = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(Server::encodeList({server}));
+    EXPECT_FALSE(Server::encodeList({ server }));
 }
 
 TEST(Server, EqualityIsMemberwise)

@@ -1,8 +1,9 @@
+#include "models/UIState.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
-#include "models/UIState.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;

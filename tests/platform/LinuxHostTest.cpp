@@ -23,7 +23,9 @@ constexpr double GiB = 1024.0 * 1024.0 * 1024.0;
 LinuxHost::Paths fixture(const QString &name)
 {
     const QString root = QStringLiteral(NORVANTA_TEST_FIXTURES "/hosts/") + name;
-    return {.proc = root + u"/proc"_s, .sys = root + u"/sys"_s, .osRelease = root + u"/etc/os-release"_s, .home = root};
+    return {
+        .proc = root + u"/proc"_s, .sys = root + u"/sys"_s, .osRelease = root + u"/etc/os-release"_s, .home = root
+    };
 }
 
 TEST(LinuxHost, LaptopSensorsInNumericOrderWithLabelsOrChipNames)
@@ -31,11 +33,11 @@ TEST(LinuxHost, LaptopSensorsInNumericOrderWithLabelsOrChipNames)
     LinuxHost host(fixture(u"laptop"_s));
     const QList<TemperatureService> services = host.temperatureServices();
     ASSERT_EQ(services.size(), 15);
-    EXPECT_EQ(services[0], (TemperatureService{.name = u"acpitz"_s, .chip = u"acpitz"_s, .celsius = 27.8}));
-    EXPECT_EQ(services[1], (TemperatureService{.name = u"Composite"_s, .chip = u"nvme"_s, .celsius = 38.85}));
-    EXPECT_EQ(services[4], (TemperatureService{.name = u"Package id 0"_s, .chip = u"coretemp"_s, .celsius = 52}));
+    EXPECT_EQ(services[0], (TemperatureService { .name = u"acpitz"_s, .chip = u"acpitz"_s, .celsius = 27.8 }));
+    EXPECT_EQ(services[1], (TemperatureService { .name = u"Composite"_s, .chip = u"nvme"_s, .celsius = 38.85 }));
+    EXPECT_EQ(services[4], (TemperatureService { .name = u"Package id 0"_s, .chip = u"coretemp"_s, .celsius = 52 }));
     EXPECT_EQ(services[13].name, u"Core 20"_s); // temp10 after temp9, hwmon10 after hwmon2
-    EXPECT_EQ(services[14], (TemperatureService{.name = u"iwlwifi_1"_s, .chip = u"iwlwifi_1"_s}));
+    EXPECT_EQ(services[14], (TemperatureService { .name = u"iwlwifi_1"_s, .chip = u"iwlwifi_1"_s }));
 
     const ThermalResult thermals = queryThermals(host);
     EXPECT_DOUBLE_EQ(thermals.avgSoc, 47.2);
@@ -43,16 +45,16 @@ TEST(LinuxHost, LaptopSensorsInNumericOrderWithLabelsOrChipNames)
     EXPECT_EQ(thermals.ssd, 41.85); // the last of the drive's three sensors
     EXPECT_EQ(thermals.sensors.size(), 14);
     EXPECT_EQ(thermals.sensors.front().name, u"Package id 0"_s);
-    EXPECT_EQ(thermals.sensors.back(), (MacThermalSensor{u"acpitz"_s, 27.8, u"Thermal Zone"_s}));
+    EXPECT_EQ(thermals.sensors.back(), (MacThermalSensor { u"acpitz"_s, 27.8, u"Thermal Zone"_s }));
 }
 
 TEST(LinuxHost, LaptopCountersAndDescription)
 {
     LinuxHost host(fixture(u"laptop"_s));
     // user; system + irq + softirq; idle + iowait; nice
-    EXPECT_EQ(host.cpuTicks(), (CpuTicks{.user = 4705, .system = 604, .idle = 3722, .nice = 356}));
+    EXPECT_EQ(host.cpuTicks(), (CpuTicks { .user = 4705, .system = 604, .idle = 3722, .nice = 356 }));
     EXPECT_EQ(host.memoryCounters(),
-              (MemoryCounters{.totalBytes = 16163312ull * 1024, .availableBytes = 11868500ull * 1024}));
+              (MemoryCounters { .totalBytes = 16163312ull * 1024, .availableBytes = 11868500ull * 1024 }));
     EXPECT_EQ(host.bootTime(), 1062191376);
     EXPECT_EQ(host.gpuUtilization(), std::nullopt);
     EXPECT_TRUE(host.homeFileSystem().has_value());
@@ -82,11 +84,11 @@ TEST(LinuxHost, AmdDesktop)
     for (const MacThermalSensor &sensor : thermals.sensors)
         names.append(sensor.name + u'|' + sensor.category);
     EXPECT_EQ(names,
-              (QStringList{u"Tctl|SoC Die (CPU/GPU)"_s,
-                           u"Tccd1|SoC Die (CPU/GPU)"_s,
-                           u"CPUTIN|Thermal Zone"_s,
-                           u"drivetemp|Storage (SSD)"_s,
-                           u"SYSTIN|Thermal Zone"_s}));
+              (QStringList { u"Tctl|SoC Die (CPU/GPU)"_s,
+                             u"Tccd1|SoC Die (CPU/GPU)"_s,
+                             u"CPUTIN|Thermal Zone"_s,
+                             u"drivetemp|Storage (SSD)"_s,
+                             u"SYSTIN|Thermal Zone"_s }));
     EXPECT_DOUBLE_EQ(thermals.avgSoc, (45.5 + 43.25) / 2);
     EXPECT_EQ(thermals.peakSoc, 45.5);
     EXPECT_EQ(thermals.ssd, 35);
@@ -108,11 +110,11 @@ TEST(LinuxHost, BoardWithoutSensors)
     paths.home = paths.home + u"/missing"_s;
     LinuxHost host(paths);
     EXPECT_TRUE(host.temperatureServices().isEmpty());
-    EXPECT_EQ(queryQuickThermals(host), QuickThermals{});
+    EXPECT_EQ(queryQuickThermals(host), QuickThermals {});
     EXPECT_EQ(queryQuickSocTemp(host), std::nullopt);
-    EXPECT_EQ(queryDiskUsage(host), DiskUsage{});
+    EXPECT_EQ(queryDiskUsage(host), DiskUsage {});
     // No MemAvailable: the size is known, the use is not.
-    EXPECT_EQ(queryRamUsage(host), (RamUsage{.usedGB = 0, .totalGB = 3885396.0 * 1024 / GiB, .percent = 0}));
+    EXPECT_EQ(queryRamUsage(host), (RamUsage { .usedGB = 0, .totalGB = 3885396.0 * 1024 / GiB, .percent = 0 }));
 
     const MacHardwareInfo info = collect(host);
     EXPECT_EQ(info.modelIdentifier, u"Raspberry Pi 4 Model B Rev 1.4"_s);
@@ -127,7 +129,7 @@ TEST(LinuxHost, BoardWithoutSensors)
 TEST(LinuxHost, EmptyRootsReadAsAbsent)
 {
     const QString missing = QStringLiteral(NORVANTA_TEST_FIXTURES "/hosts/none");
-    LinuxHost host({.proc = missing, .sys = missing, .osRelease = missing, .home = missing});
+    LinuxHost host({ .proc = missing, .sys = missing, .osRelease = missing, .home = missing });
     EXPECT_EQ(host.cpuTicks(), std::nullopt);
     EXPECT_EQ(host.memoryCounters(), std::nullopt);
     EXPECT_EQ(host.bootTime(), std::nullopt);

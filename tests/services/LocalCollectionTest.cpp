@@ -20,10 +20,10 @@ namespace
 {
 constexpr quint64 GiB = quint64(1) << 30;
 
-const auto webContainer
-    = R"({"id":"abc123","name":"/web","image":"nginx:latest","status":"Up 2 hours","state":"running","ports":"0.0.0.0:80->80/tcp"})";
-const auto dbContainer
-    = R"({"id":"def456","name":"db","image":"postgres:16","status":"Exited (0) 3 days ago","state":"exited","ports":""})";
+const auto webContainer =
+    R"({"id":"abc123","name":"/web","image":"nginx:latest","status":"Up 2 hours","state":"running","ports":"0.0.0.0:80->80/tcp"})";
+const auto dbContainer =
+    R"({"id":"def456","name":"db","image":"postgres:16","status":"Exited (0) 3 days ago","state":"exited","ports":""})";
 
 // Gives the shell a search path and a home of the test's own, and puts the real ones back.
 class ShellEnvironment
@@ -54,10 +54,10 @@ protected:
     LocalCollection()
         : m_environment(QFile::encodeName(binFolder()) + ":/usr/bin:/bin", QFile::encodeName(m_dir.path()))
     {
-        host.ticks = CpuTicks{.user = 250, .system = 0, .idle = 750, .nice = 0};
+        host.ticks = CpuTicks { .user = 250, .system = 0, .idle = 750, .nice = 0 };
         host.memoryBytes = 16 * GiB;
-        host.memory = MemoryCounters{.totalBytes = 16 * GiB, .availableBytes = 4 * GiB};
-        host.disk = FileSystemSpace{.sizeBytes = qint64(500 * GiB), .freeBytes = qint64(250 * GiB - GiB / 2)};
+        host.memory = MemoryCounters { .totalBytes = 16 * GiB, .availableBytes = 4 * GiB };
+        host.disk = FileSystemSpace { .sizeBytes = qint64(500 * GiB), .freeBytes = qint64(250 * GiB - GiB / 2) };
     }
 
     QString binFolder() const
@@ -81,7 +81,7 @@ protected:
 
     ServerMetrics collect()
     {
-        return SSHMetricsCollector::collectLocal(Server{.isLocal = true}, {.host = &host});
+        return SSHMetricsCollector::collectLocal(Server { .isLocal = true }, { .host = &host });
     }
 
     QStringList containerNames(const ServerMetrics &metrics)
@@ -99,12 +99,12 @@ protected:
 
 TEST(LocalCommand, SixNumbersThenTheTwoQuotedVariables)
 {
-    const QString command = SSHMetricsCollector::localCommand(LocalReadings{.cpuPercent = 12.5,
-                                                                            .gpuPercent = 0,
-                                                                            .memoryUsedGB = 11.75,
-                                                                            .memoryTotalGB = 16,
-                                                                            .diskUsedGB = 250.5,
-                                                                            .diskTotalGB = 1000});
+    const QString command = SSHMetricsCollector::localCommand(LocalReadings { .cpuPercent = 12.5,
+                                                                              .gpuPercent = 0,
+                                                                              .memoryUsedGB = 11.75,
+                                                                              .memoryTotalGB = 16,
+                                                                              .diskUsedGB = 250.5,
+                                                                              .diskTotalGB = 1000 });
     const QStringList lines = command.split(u'\n');
     EXPECT_EQ(lines.front(), u"cpu_load=$(awk '{print $1}' /proc/loadavg 2>/dev/null || echo \"1.0\")"_s);
     ASSERT_GE(lines.size(), 2);
@@ -135,7 +135,7 @@ TEST_F(LocalCollection, SampleFromTheReadingsAndTheShell)
     EXPECT_GE(metrics.latencyMs, 0);
 
     host.gpu = 37.5;
-    EXPECT_EQ(SSHMetricsCollector::collect(Server{.isLocal = true}, {.host = &host}).gpuPercent, 37.5);
+    EXPECT_EQ(SSHMetricsCollector::collect(Server { .isLocal = true }, { .host = &host }).gpuPercent, 37.5);
 }
 
 TEST_F(LocalCollection, DockerOnTheSearchPathWinsOverOrbStack)
@@ -147,7 +147,7 @@ TEST_F(LocalCollection, DockerOnTheSearchPathWinsOverOrbStack)
 
     const ServerMetrics metrics = collect();
     ASSERT_FALSE(metrics.errorMessage.has_value()) << metrics.errorMessage->toStdString();
-    EXPECT_EQ(containerNames(metrics), (QStringList{u"web"_s, u"db"_s}));
+    EXPECT_EQ(containerNames(metrics), (QStringList { u"web"_s, u"db"_s }));
     EXPECT_EQ(metrics.containers[0].ports, u"0.0.0.0:80->80/tcp"_s);
     EXPECT_TRUE(metrics.containers[0].isRunning());
     EXPECT_EQ(TestSupport::readFile(m_dir.path() + u"/docker-args"_s),
@@ -162,7 +162,7 @@ TEST_F(LocalCollection, OrbStackClientWhenNoneOnTheSearchPath)
     if (systemHasDocker())
         GTEST_SKIP() << "a docker client outside the test's search path";
     writeScript(u".orbstack/bin/docker"_s, QByteArray("echo '") + dbContainer + "'\n");
-    EXPECT_EQ(containerNames(collect()), (QStringList{u"db"_s}));
+    EXPECT_EQ(containerNames(collect()), (QStringList { u"db"_s }));
 }
 
 TEST_F(LocalCollection, FailingDockerGivesNoContainers)
@@ -187,7 +187,7 @@ public:
 TEST_F(LocalCollection, LatencyCoversTheReadings)
 {
     SlowHost slow;
-    const ServerMetrics metrics = SSHMetricsCollector::collectLocal(Server{.isLocal = true}, {.host = &slow});
+    const ServerMetrics metrics = SSHMetricsCollector::collectLocal(Server { .isLocal = true }, { .host = &slow });
     ASSERT_FALSE(metrics.errorMessage.has_value());
     EXPECT_GE(metrics.latencyMs, 60);
 }
@@ -216,7 +216,7 @@ TEST(LocalShell, BoundedRun)
 {
     QElapsedTimer started;
     started.start();
-    const ServerMetrics metrics = SSHMetricsCollector::runLocalCommand(u"exec sleep 30"_s, started, {.timeout = 1s});
+    const ServerMetrics metrics = SSHMetricsCollector::runLocalCommand(u"exec sleep 30"_s, started, { .timeout = 1s });
     EXPECT_EQ(metrics.errorMessage, u"Timed out after 1 seconds"_s);
     EXPECT_EQ(metrics.latencyMs, 0);
 }

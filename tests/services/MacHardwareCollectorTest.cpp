@@ -34,19 +34,19 @@ TEST_P(Classification, KeepsClassifiesAndCounts)
 {
     const SensorCase &row = GetParam();
     FakeHost host;
-    host.temperatures = {row.service};
+    host.temperatures = { row.service };
     const ThermalResult result = queryThermals(host);
     if (row.expectedCategory.isEmpty()) {
-        EXPECT_EQ(result, ThermalResult{});
+        EXPECT_EQ(result, ThermalResult {});
         return;
     }
     const double celsius = *row.service.celsius;
     const bool joinsSoc = row.expectedCategory == soc || row.expectedCategory == pmu;
     ASSERT_EQ(result.sensors.size(), 1);
     EXPECT_EQ(result.sensors[0],
-              (MacThermalSensor{.name = row.service.name.value_or(u"Sensor"_s),
-                                .tempCelsius = celsius,
-                                .category = row.expectedCategory}));
+              (MacThermalSensor { .name = row.service.name.value_or(u"Sensor"_s),
+                                  .tempCelsius = celsius,
+                                  .category = row.expectedCategory }));
     EXPECT_EQ(result.avgSoc, joinsSoc ? celsius : 0);
     EXPECT_EQ(result.peakSoc, joinsSoc ? celsius : 0);
     EXPECT_EQ(result.ssd, row.expectedCategory == storage ? std::optional(celsius) : std::nullopt);
@@ -55,53 +55,51 @@ TEST_P(Classification, KeepsClassifiesAndCounts)
 INSTANTIATE_TEST_SUITE_P(
     Thermals,
     Classification,
-    testing::Values(SensorCase{"CapitalNandIsStorage", FakeHost::sensor(u"NAND CH0 temp"_s, 40), storage},
-                    SensorCase{"SsdBeforeTdie", FakeHost::sensor(u"SSD tdie"_s, 41), storage},
-                    SensorCase{"TdieIsSocDie", FakeHost::sensor(u"PMU tdie3"_s, 50), soc},
-                    SensorCase{"TdevIsPowerDelivery", FakeHost::sensor(u"PMU tdev1"_s, 45), pmu},
-                    SensorCase{"OtherNameIsThermalZone", FakeHost::sensor(u"gas gauge battery"_s, 30), zone},
-                    SensorCase{"NvmeChipIsStorage", FakeHost::sensor(u"Composite"_s, 38.85, u"nvme"_s), storage},
-                    SensorCase{"DrivetempChipIsStorage", FakeHost::sensor(u"drivetemp"_s, 35, u"drivetemp"_s), storage},
-                    SensorCase{"K10tempChipIsSocDie", FakeHost::sensor(u"Tctl"_s, 45.5, u"k10temp"_s), soc},
-                    SensorCase{"CoretempChipIsSocDie", FakeHost::sensor(u"Core 0"_s, 49, u"coretemp"_s), soc},
-                    SensorCase{"ArmCpuZoneIsSocDie", FakeHost::sensor(u"cpu_thermal"_s, 52, u"cpu_thermal"_s), soc},
-                    SensorCase{"NameRuleBeforeChipRule", FakeHost::sensor(u"PMU tdev2"_s, 44, u"nvme"_s), pmu},
-                    SensorCase{"GpuChipStaysThermalZone", FakeHost::sensor(u"edge"_s, 40, u"amdgpu"_s), zone},
-                    SensorCase{"UnnamedIsSensor", TemperatureService{.celsius = 33}, zone},
-                    SensorCase{"JustAboveLowerBound", FakeHost::sensor(u"tdie"_s, 15.01), soc},
-                    SensorCase{"JustBelowUpperBound", FakeHost::sensor(u"tdie"_s, 124.99), soc},
-                    SensorCase{"LowerBoundDropped", FakeHost::sensor(u"tdie"_s, 15.0), QString()},
-                    SensorCase{"UpperBoundDropped", FakeHost::sensor(u"tdie"_s, 125.0), QString()},
-                    SensorCase{"NoReadingDropped", TemperatureService{.name = u"tdie"_s}, QString()}),
+    testing::Values(SensorCase { "CapitalNandIsStorage", FakeHost::sensor(u"NAND CH0 temp"_s, 40), storage },
+                    SensorCase { "SsdBeforeTdie", FakeHost::sensor(u"SSD tdie"_s, 41), storage },
+                    SensorCase { "TdieIsSocDie", FakeHost::sensor(u"PMU tdie3"_s, 50), soc },
+                    SensorCase { "TdevIsPowerDelivery", FakeHost::sensor(u"PMU tdev1"_s, 45), pmu },
+                    SensorCase { "OtherNameIsThermalZone", FakeHost::sensor(u"gas gauge battery"_s, 30), zone },
+                    SensorCase { "NvmeChipIsStorage", FakeHost::sensor(u"Composite"_s, 38.85, u"nvme"_s), storage },
+                    SensorCase {
+                        "DrivetempChipIsStorage", FakeHost::sensor(u"drivetemp"_s, 35, u"drivetemp"_s), storage },
+                    SensorCase { "K10tempChipIsSocDie", FakeHost::sensor(u"Tctl"_s, 45.5, u"k10temp"_s), soc },
+                    SensorCase { "CoretempChipIsSocDie", FakeHost::sensor(u"Core 0"_s, 49, u"coretemp"_s), soc },
+                    SensorCase { "ArmCpuZoneIsSocDie", FakeHost::sensor(u"cpu_thermal"_s, 52, u"cpu_thermal"_s), soc },
+                    SensorCase { "NameRuleBeforeChipRule", FakeHost::sensor(u"PMU tdev2"_s, 44, u"nvme"_s), pmu },
+                    SensorCase { "GpuChipStaysThermalZone", FakeHost::sensor(u"edge"_s, 40, u"amdgpu"_s), zone },
+                    SensorCase { "UnnamedIsSensor", TemperatureService { .celsius = 33 }, zone },
+                    SensorCase { "JustAboveLowerBound", FakeHost::sensor(u"tdie"_s, 15.01), soc },
+                    SensorCase { "JustBelowUpperBound", FakeHost::sensor(u"tdie"_s, 124.99), soc },
+                    SensorCase { "LowerBoundDropped", FakeHost::sensor(u"tdie"_s, 15.0), QString() },
+                    SensorCase { "UpperBoundDropped", FakeHost::sensor(u"tdie"_s, 125.0), QString() },
+                    SensorCase { "NoReadingDropped", TemperatureService { .name = u"tdie"_s }, QString() }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Thermals, AverageAndPeakOverSocOnlyAndLastStorageWins)
 {
     FakeHost host;
-    host.temperatures = {FakeHost::sensor(u"NAND 1"_s, 40),
-                         FakeHost::sensor(u"PMU tdie1"_s, 50),
-                         FakeHost::sensor(u"battery"_s, 90),
-                         FakeHost::sensor(u"PMU tdev1"_s, 44),
-                         FakeHost::sensor(u"NAND 2"_s, 36),
-                         FakeHost::sensor(u"PMU tdie2"_s, 60)};
+    host.temperatures = { FakeHost::sensor(u"NAND 1"_s, 40),  FakeHost::sensor(u"PMU tdie1"_s, 50),
+                          FakeHost::sensor(u"battery"_s, 90), FakeHost::sensor(u"PMU tdev1"_s, 44),
+                          FakeHost::sensor(u"NAND 2"_s, 36),  FakeHost::sensor(u"PMU tdie2"_s, 60) };
     const ThermalResult result = queryThermals(host);
     EXPECT_DOUBLE_EQ(result.avgSoc, (50 + 44 + 60) / 3.0);
     EXPECT_EQ(result.peakSoc, 60);
     EXPECT_EQ(result.ssd, 36);
     EXPECT_EQ(result.sensors.size(), 6);
-    EXPECT_EQ(queryQuickThermals(host), (QuickThermals{.avgSoc = result.avgSoc, .peakSoc = 60, .ssd = 36}));
+    EXPECT_EQ(queryQuickThermals(host), (QuickThermals { .avgSoc = result.avgSoc, .peakSoc = 60, .ssd = 36 }));
     EXPECT_EQ(queryQuickSocTemp(host), result.avgSoc);
 }
 
 TEST(Thermals, OnlyThermalZonesGiveNoSocTemperature)
 {
     FakeHost host;
-    host.temperatures = {FakeHost::sensor(u"battery"_s, 30), FakeHost::sensor(u"acpitz"_s, 28, u"acpitz"_s)};
-    EXPECT_EQ(queryQuickThermals(host), QuickThermals{});
+    host.temperatures = { FakeHost::sensor(u"battery"_s, 30), FakeHost::sensor(u"acpitz"_s, 28, u"acpitz"_s) };
+    EXPECT_EQ(queryQuickThermals(host), QuickThermals {});
     EXPECT_EQ(queryQuickSocTemp(host), std::nullopt);
 
     FakeHost none;
-    EXPECT_EQ(queryThermals(none), ThermalResult{});
+    EXPECT_EQ(queryThermals(none), ThermalResult {});
 }
 
 TEST(Thermals, HottestFirstEqualTemperaturesKeepDiscoveryOrder)
@@ -119,16 +117,16 @@ TEST(Thermals, HottestFirstEqualTemperaturesKeepDiscoveryOrder)
     QStringList order;
     for (const MacThermalSensor &sensor : queryThermals(host).sensors)
         order.append(sensor.name);
-    EXPECT_EQ(order, QStringList{u"hottest"_s} + hot + warm);
+    EXPECT_EQ(order, QStringList { u"hottest"_s } + hot + warm);
 }
 
 TEST(CpuUsage, FirstCallSinceBootThenSinceThePreviousCall)
 {
     FakeHost host;
-    host.ticks = CpuTicks{.user = 300, .system = 100, .idle = 500, .nice = 100};
+    host.ticks = CpuTicks { .user = 300, .system = 100, .idle = 500, .nice = 100 };
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 50.0);
 
-    host.ticks = CpuTicks{.user = 310, .system = 100, .idle = 590, .nice = 100}; // 10 busy, 90 idle
+    host.ticks = CpuTicks { .user = 310, .system = 100, .idle = 590, .nice = 100 }; // 10 busy, 90 idle
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 10.0);
 
     // No tick in between.
@@ -138,9 +136,9 @@ TEST(CpuUsage, FirstCallSinceBootThenSinceThePreviousCall)
 TEST(CpuUsage, WrappedCounterGivesTheSmallDifference)
 {
     FakeHost host;
-    host.ticks = CpuTicks{.user = 0xFFFFFFF0u, .system = 0, .idle = 1000, .nice = 0};
+    host.ticks = CpuTicks { .user = 0xFFFFFFF0u, .system = 0, .idle = 1000, .nice = 0 };
     (void)queryCpuUsage(host);
-    host.ticks = CpuTicks{.user = 0x10u, .system = 0, .idle = 1032, .nice = 0}; // 32 busy, 32 idle
+    host.ticks = CpuTicks { .user = 0x10u, .system = 0, .idle = 1032, .nice = 0 }; // 32 busy, 32 idle
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 50.0);
 }
 
@@ -148,14 +146,14 @@ TEST(CpuUsage, NoReadingGivesZeroAndKeepsThePreviousSample)
 {
     FakeHost host;
     EXPECT_EQ(queryCpuUsage(host), 0); // no ticks at all
-    host.ticks = CpuTicks{};
+    host.ticks = CpuTicks {};
     EXPECT_EQ(queryCpuUsage(host), 0); // all counters 0
 
-    host.ticks = CpuTicks{.user = 100, .idle = 100};
+    host.ticks = CpuTicks { .user = 100, .idle = 100 };
     (void)queryCpuUsage(host);
     host.ticks = std::nullopt;
     EXPECT_EQ(queryCpuUsage(host), 0);
-    host.ticks = CpuTicks{.user = 150, .idle = 150};
+    host.ticks = CpuTicks { .user = 150, .idle = 150 };
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 50.0); // measured against the sample before the failure
 }
 
@@ -163,8 +161,8 @@ TEST(CpuUsage, EachHostKeepsItsOwnPreviousSample)
 {
     FakeHost first;
     FakeHost second;
-    first.ticks = CpuTicks{.user = 100, .idle = 300};
-    second.ticks = CpuTicks{.user = 900, .idle = 100};
+    first.ticks = CpuTicks { .user = 100, .idle = 300 };
+    second.ticks = CpuTicks { .user = 900, .idle = 100 };
     EXPECT_DOUBLE_EQ(queryCpuUsage(first), 25.0);
     EXPECT_DOUBLE_EQ(queryCpuUsage(second), 90.0);
 }
@@ -173,38 +171,38 @@ TEST(RamUsage, UsedIsTotalMinusAvailableAndPercentIsClamped)
 {
     FakeHost host;
     host.memoryBytes = 16 * GiB;
-    host.memory = MemoryCounters{.totalBytes = 16 * GiB, .availableBytes = 12 * GiB};
-    EXPECT_EQ(queryRamUsage(host), (RamUsage{.usedGB = 4, .totalGB = 16, .percent = 25}));
+    host.memory = MemoryCounters { .totalBytes = 16 * GiB, .availableBytes = 12 * GiB };
+    EXPECT_EQ(queryRamUsage(host), (RamUsage { .usedGB = 4, .totalGB = 16, .percent = 25 }));
 
     // Memory in use beyond the installed size still reads 100 %.
     host.memoryBytes = 8 * GiB;
-    host.memory = MemoryCounters{.totalBytes = 16 * GiB, .availableBytes = 0};
-    EXPECT_EQ(queryRamUsage(host), (RamUsage{.usedGB = 16, .totalGB = 8, .percent = 100}));
+    host.memory = MemoryCounters { .totalBytes = 16 * GiB, .availableBytes = 0 };
+    EXPECT_EQ(queryRamUsage(host), (RamUsage { .usedGB = 16, .totalGB = 8, .percent = 100 }));
 
     host.memory = std::nullopt;
-    EXPECT_EQ(queryRamUsage(host), (RamUsage{.usedGB = 0, .totalGB = 8, .percent = 0}));
+    EXPECT_EQ(queryRamUsage(host), (RamUsage { .usedGB = 0, .totalGB = 8, .percent = 0 }));
 
     host.memoryBytes = std::nullopt;
-    host.memory = MemoryCounters{.totalBytes = 16 * GiB, .availableBytes = 8 * GiB};
-    EXPECT_EQ(queryRamUsage(host), (RamUsage{.usedGB = 8, .totalGB = 0, .percent = 0}));
+    host.memory = MemoryCounters { .totalBytes = 16 * GiB, .availableBytes = 8 * GiB };
+    EXPECT_EQ(queryRamUsage(host), (RamUsage { .usedGB = 8, .totalGB = 0, .percent = 0 }));
 }
 
 TEST(DiskUsage, OneDecimalHalvesAwayFromZero)
 {
     FakeHost host;
     const auto bytes = [](double gb) { return qint64(gb * double(GiB)); };
-    host.disk = FileSystemSpace{.sizeBytes = bytes(1000), .freeBytes = bytes(1000) - bytes(499.96)};
-    EXPECT_EQ(queryDiskUsage(host), (DiskUsage{.usedGB = 500.0, .totalGB = 1000.0}));
+    host.disk = FileSystemSpace { .sizeBytes = bytes(1000), .freeBytes = bytes(1000) - bytes(499.96) };
+    EXPECT_EQ(queryDiskUsage(host), (DiskUsage { .usedGB = 500.0, .totalGB = 1000.0 }));
 
-    host.disk = FileSystemSpace{.sizeBytes = bytes(250.25), .freeBytes = bytes(250.25)};
-    EXPECT_EQ(queryDiskUsage(host), (DiskUsage{.usedGB = 0, .totalGB = 250.3}));
+    host.disk = FileSystemSpace { .sizeBytes = bytes(250.25), .freeBytes = bytes(250.25) };
+    EXPECT_EQ(queryDiskUsage(host), (DiskUsage { .usedGB = 0, .totalGB = 250.3 }));
 
     // More free than the size (a file system that reports oddly) is no negative use.
-    host.disk = FileSystemSpace{.sizeBytes = bytes(10), .freeBytes = bytes(12)};
+    host.disk = FileSystemSpace { .sizeBytes = bytes(10), .freeBytes = bytes(12) };
     EXPECT_EQ(queryDiskUsage(host).usedGB, 0);
 
     host.disk = std::nullopt;
-    EXPECT_EQ(queryDiskUsage(host), DiskUsage{});
+    EXPECT_EQ(queryDiskUsage(host), DiskUsage {});
 }
 
 TEST(GpuUsage, ReportedFigureOrZero)
@@ -238,20 +236,20 @@ TEST_P(ModelName, FromTheIdentifier)
 INSTANTIATE_TEST_SUITE_P(
     Snapshot,
     ModelName,
-    testing::Values(ModelCase{"Macmini", u"Macmini9,1"_s, u"Mac mini"_s},
-                    ModelCase{"Mac14_3", u"Mac14,3"_s, u"Mac mini"_s},
-                    ModelCase{"Mac16_10", u"Mac16,10"_s, u"Mac mini"_s},
-                    ModelCase{"Mac14_13", u"Mac14,13"_s, u"Mac Studio"_s},
-                    ModelCase{"Mac13_1", u"Mac13,1"_s, u"Mac Studio"_s},
-                    ModelCase{"MacBookAir", u"MacBookAir10,1"_s, u"MacBook Air"_s},
-                    ModelCase{"MacBookPro", u"MacBookPro18,3"_s, u"MacBook Pro"_s},
-                    ModelCase{"IMac", u"iMac21,1"_s, u"iMac"_s},
-                    ModelCase{"MacPro", u"MacPro7,1"_s, u"Mac Pro"_s},
-                    ModelCase{"OtherMac", u"Mac15,3"_s, u"Apple Silicon Mac"_s},
-                    ModelCase{"PcAsReported", u"20XW0055GE"_s, u"20XW0055GE"_s},
-                    ModelCase{
-                        "BoardAsReported", u"Raspberry Pi 4 Model B Rev 1.4"_s, u"Raspberry Pi 4 Model B Rev 1.4"_s},
-                    ModelCase{"ProductWithProAsReported", u"ThinkPad P1 Pro"_s, u"ThinkPad P1 Pro"_s}),
+    testing::Values(ModelCase { "Macmini", u"Macmini9,1"_s, u"Mac mini"_s },
+                    ModelCase { "Mac14_3", u"Mac14,3"_s, u"Mac mini"_s },
+                    ModelCase { "Mac16_10", u"Mac16,10"_s, u"Mac mini"_s },
+                    ModelCase { "Mac14_13", u"Mac14,13"_s, u"Mac Studio"_s },
+                    ModelCase { "Mac13_1", u"Mac13,1"_s, u"Mac Studio"_s },
+                    ModelCase { "MacBookAir", u"MacBookAir10,1"_s, u"MacBook Air"_s },
+                    ModelCase { "MacBookPro", u"MacBookPro18,3"_s, u"MacBook Pro"_s },
+                    ModelCase { "IMac", u"iMac21,1"_s, u"iMac"_s },
+                    ModelCase { "MacPro", u"MacPro7,1"_s, u"Mac Pro"_s },
+                    ModelCase { "OtherMac", u"Mac15,3"_s, u"Apple Silicon Mac"_s },
+                    ModelCase { "PcAsReported", u"20XW0055GE"_s, u"20XW0055GE"_s },
+                    ModelCase {
+                        "BoardAsReported", u"Raspberry Pi 4 Model B Rev 1.4"_s, u"Raspberry Pi 4 Model B Rev 1.4"_s },
+                    ModelCase { "ProductWithProAsReported", u"ThinkPad P1 Pro"_s, u"ThinkPad P1 Pro"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Snapshot, UptimeTexts)
@@ -339,11 +337,11 @@ TEST(Snapshot, HostValuesReplaceTheMacTexts)
 TEST(Snapshot, ThermalStateTexts)
 {
     const std::pair<ThermalState, QString> rows[] = {
-        {ThermalState::Nominal, u"Nominal (Cool & Quiet)"_s},
-        {ThermalState::Fair, u"Fair (Slightly Warm)"_s},
-        {ThermalState::Serious, u"Serious (Thermal Throttling)"_s},
-        {ThermalState::Critical, u"Critical (Overheating)"_s},
-        {ThermalState::Other, u"Normal"_s},
+        { ThermalState::Nominal, u"Nominal (Cool & Quiet)"_s },
+        { ThermalState::Fair, u"Fair (Slightly Warm)"_s },
+        { ThermalState::Serious, u"Serious (Thermal Throttling)"_s },
+        { ThermalState::Critical, u"Critical (Overheating)"_s },
+        { ThermalState::Other, u"Normal"_s },
     };
     FakeHost host;
     for (const auto &[state, text] : rows) {
@@ -358,10 +356,10 @@ TEST(Snapshot, DescriptiveTextsAreReadOnceLiveValuesEveryTime)
     host.model = u"MacBookAir10,1"_s;
     host.brand = u"Apple M1"_s;
     host.memoryBytes = 8 * GiB;
-    host.memory = MemoryCounters{.totalBytes = 8 * GiB, .availableBytes = 6 * GiB};
-    host.ticks = CpuTicks{.user = 25, .idle = 75};
+    host.memory = MemoryCounters { .totalBytes = 8 * GiB, .availableBytes = 6 * GiB };
+    host.ticks = CpuTicks { .user = 25, .idle = 75 };
     host.gpu = 12;
-    host.temperatures = {FakeHost::sensor(u"PMU tdie1"_s, 48), FakeHost::sensor(u"NAND"_s, 33)};
+    host.temperatures = { FakeHost::sensor(u"PMU tdie1"_s, 48), FakeHost::sensor(u"NAND"_s, 33) };
     host.boot = 0;
     host.now = 3600;
     host.versionText = u"Version 14.2 (Build 23C64)"_s;

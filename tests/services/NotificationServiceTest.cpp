@@ -1,3 +1,5 @@
+#include "services/NotificationService.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -6,7 +8,6 @@
 #include <QThread>
 #include <QUuid>
 
-#include "services/NotificationService.h"
 #include "support/SshdFixture.h" // writeScript
 #include "support/TestSupport.h"
 
@@ -27,7 +28,7 @@ protected:
                                        "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/partial.$$\"\n"
                                        "mv \"$dir/partial.$$\" \"$dir/post.$$\"");
         options.now = [this] { return now; };
-        options.searchPath = {m_dir.filePath(u"bin"_s)};
+        options.searchPath = { m_dir.filePath(u"bin"_s) };
     }
 
     void send(const QString &title, const QString &key, bool withSound = true)
@@ -40,10 +41,10 @@ protected:
     {
         const QDir dir(m_dir.filePath(u"posts"_s));
         const QDeadlineTimer deadline(10000);
-        while (dir.entryList({u"post.*"_s}, QDir::Files).size() < count && !deadline.hasExpired())
+        while (dir.entryList({ u"post.*"_s }, QDir::Files).size() < count && !deadline.hasExpired())
             QThread::msleep(10);
         QList<QStringList> lists;
-        for (const QString &name : dir.entryList({u"post.*"_s}, QDir::Files)) {
+        for (const QString &name : dir.entryList({ u"post.*"_s }, QDir::Files)) {
             QStringList arguments = QString::fromUtf8(TestSupport::readFile(dir.filePath(name))).split(QChar(0));
             arguments.removeLast();
             lists << arguments;
@@ -78,7 +79,7 @@ TEST_F(Notifications, OnePostPerKeyEvery300Seconds)
     now = start.addSecs(100); // the clock was set back behind the last post
     send(u"clock set back"_s, key);
 
-    EXPECT_EQ(postedTitles(3), (QStringList{u"after cooldown"_s, u"first"_s, u"other key"_s}));
+    EXPECT_EQ(postedTitles(3), (QStringList { u"after cooldown"_s, u"first"_s, u"other key"_s }));
 }
 
 TEST_F(Notifications, ArgumentListWithAndWithoutSound)
@@ -90,26 +91,30 @@ TEST_F(Notifications, ArgumentListWithAndWithoutSound)
     std::sort(lists.begin(), lists.end(), [](const auto &a, const auto &b) { return a.size() > b.size(); });
     ASSERT_EQ(lists.size(), 2);
     EXPECT_EQ(lists[0],
-              (QStringList{u"--app-name=Norvanta"_s, u"--hint=string:sound-name:message-new-instant"_s, u"--"_s,
-                           u"-Disk \"Full\""_s, u"--help; $(id) \\ 'x'"_s}));
-    EXPECT_EQ(lists[1], (QStringList{u"--app-name=Norvanta"_s, u"--"_s, u"Quiet"_s, u"no sound"_s}));
+              (QStringList { u"--app-name=Norvanta"_s,
+                             u"--hint=string:sound-name:message-new-instant"_s,
+                             u"--"_s,
+                             u"-Disk \"Full\""_s,
+                             u"--help; $(id) \\ 'x'"_s }));
+    EXPECT_EQ(lists[1], (QStringList { u"--app-name=Norvanta"_s, u"--"_s, u"Quiet"_s, u"no sound"_s }));
 }
 
 TEST_F(Notifications, MissingNotifierIsSilentAndStillBlocksTheKey)
 {
-    options.searchPath = {m_dir.filePath(u"empty"_s)};
+    options.searchPath = { m_dir.filePath(u"empty"_s) };
     send(u"lost"_s, key);
-    options.searchPath = {m_dir.filePath(u"bin"_s)};
+    options.searchPath = { m_dir.filePath(u"bin"_s) };
     now = now.addSecs(10);
     send(u"blocked"_s, key);
     send(u"marker"_s, key + u"-ram"_s);
-    EXPECT_EQ(postedTitles(1), (QStringList{u"marker"_s}));
+    EXPECT_EQ(postedTitles(1), (QStringList { u"marker"_s }));
 }
 
 TEST(NotificationScript, OneStatementWithEscapedLiteralsInOrder)
 {
-    EXPECT_EQ(NotificationService::appleScriptStatement(u"Server Offline: web"_s, u"web is not responding"_s),
-              uR"(display notification "web is not responding" with title "Norvanta" subtitle "Server Offline: web" sound name "Hero")"_s);
+    EXPECT_EQ(
+        NotificationService::appleScriptStatement(u"Server Offline: web"_s, u"web is not responding"_s),
+        uR"(display notification "web is not responding" with title "Norvanta" subtitle "Server Offline: web" sound name "Hero")"_s);
     // Backslashes are doubled before quotes are escaped, so neither can end a literal early.
     EXPECT_EQ(NotificationService::appleScriptStatement(u"a \"b\""_s, u"c:\\d \\\" e"_s),
               uR"(display notification "c:\\d \\\" e" with title "Norvanta" subtitle "a \"b\"" sound name "Hero")"_s);

@@ -18,7 +18,8 @@ ServerMetrics parse(const char *line, qint64 latency = 37)
 void expectErrorSample(const ServerMetrics &metrics)
 {
     ASSERT_TRUE(metrics.errorMessage.has_value());
-    EXPECT_TRUE(metrics.errorMessage->startsWith(u"Failed to parse metrics: "_s)) << metrics.errorMessage->toStdString();
+    EXPECT_TRUE(metrics.errorMessage->startsWith(u"Failed to parse metrics: "_s))
+        << metrics.errorMessage->toStdString();
     EXPECT_GT(metrics.errorMessage->size(), 25); // the reader says why
     EXPECT_EQ(metrics.latencyMs, 0);
     EXPECT_EQ(metrics.cpuPercent, 0);
@@ -61,7 +62,7 @@ TEST(ParseMetrics, LocalLineWithTrailingNewlineKeepsTheGpu)
 
 TEST(ParseMetrics, AbsentAndNullKeysGiveDefaults)
 {
-    for (const char *line : {"{}", R"({"cpu":null,"gpu":null,"uptime":null,"containers":null,"load":null})"}) {
+    for (const char *line : { "{}", R"({"cpu":null,"gpu":null,"uptime":null,"containers":null,"load":null})" }) {
         const ServerMetrics metrics = parse(line);
         ASSERT_FALSE(metrics.errorMessage.has_value()) << line;
         EXPECT_EQ(metrics.cpuPercent, 0);
@@ -90,12 +91,12 @@ TEST(ParseMetrics, ContainersKeepTheirOrderAndLoseOuterSlashes)
     ASSERT_FALSE(metrics.errorMessage.has_value());
     ASSERT_EQ(metrics.containers.size(), 3);
     EXPECT_EQ(metrics.containers[0],
-              (ContainerInfo{.id = u"a1"_s,
-                             .name = u"web"_s,
-                             .image = u"nginx:1"_s,
-                             .status = u"Up 2 hours"_s,
-                             .state = u"running"_s,
-                             .ports = u"0.0.0.0:80->80/tcp"_s}));
+              (ContainerInfo { .id = u"a1"_s,
+                               .name = u"web"_s,
+                               .image = u"nginx:1"_s,
+                               .status = u"Up 2 hours"_s,
+                               .state = u"running"_s,
+                               .ports = u"0.0.0.0:80->80/tcp"_s }));
     EXPECT_EQ(metrics.containers[1].name, u"db/main"_s);
     EXPECT_EQ(metrics.containers[1].ports, QString());
     EXPECT_EQ(metrics.containers[2].ports, QString());
@@ -120,20 +121,20 @@ TEST_P(ParseFailure, LosesTheWholeSample)
 INSTANTIATE_TEST_SUITE_P(
     ParseMetrics,
     ParseFailure,
-    testing::Values(BadLine{"Empty", ""},
-                    BadLine{"OnlyNewline", "\n"},
-                    BadLine{"BannerBeforeObject", "Welcome to web-1\n{\"cpu\":1}"},
-                    BadLine{"TextAfterObject", "{\"cpu\":1}\nbye"},
-                    BadLine{"CutShort", R"({"cpu":1,"mem_used":)"},
-                    BadLine{"Array", "[1,2]"},
-                    BadLine{"CpuAsString", R"({"cpu":"12","mem_used":1})"},
-                    BadLine{"UptimeAsNumber", R"({"cpu":1,"uptime":5})"},
-                    BadLine{"ContainersAsObject", R"({"containers":{}})"},
-                    BadLine{"ContainerNotObject", R"({"containers":["a"]})"},
-                    BadLine{"ContainerWithoutState",
-                            R"({"containers":[{"id":"a","name":"n","image":"i","status":"s"}]})"},
-                    BadLine{"ContainerPortsAsNumber",
-                            R"({"containers":[{"id":"a","name":"n","image":"i","status":"s","state":"x","ports":80}]})"},
-                    BadLine{"ContainerIdNull",
-                            R"({"containers":[{"id":null,"name":"n","image":"i","status":"s","state":"x"}]})"}),
+    testing::Values(
+        BadLine { "Empty", "" },
+        BadLine { "OnlyNewline", "\n" },
+        BadLine { "BannerBeforeObject", "Welcome to web-1\n{\"cpu\":1}" },
+        BadLine { "TextAfterObject", "{\"cpu\":1}\nbye" },
+        BadLine { "CutShort", R"({"cpu":1,"mem_used":)" },
+        BadLine { "Array", "[1,2]" },
+        BadLine { "CpuAsString", R"({"cpu":"12","mem_used":1})" },
+        BadLine { "UptimeAsNumber", R"({"cpu":1,"uptime":5})" },
+        BadLine { "ContainersAsObject", R"({"containers":{}})" },
+        BadLine { "ContainerNotObject", R"({"containers":["a"]})" },
+        BadLine { "ContainerWithoutState", R"({"containers":[{"id":"a","name":"n","image":"i","status":"s"}]})" },
+        BadLine { "ContainerPortsAsNumber",
+                  R"({"containers":[{"id":"a","name":"n","image":"i","status":"s","state":"x","ports":80}]})" },
+        BadLine { "ContainerIdNull",
+                  R"({"containers":[{"id":null,"name":"n","image":"i","status":"s","state":"x"}]})" }),
     [](const auto &info) { return std::string(info.param.name); });

@@ -14,18 +14,19 @@ namespace
 {
 Server remote(const QString &name, bool enabled = true)
 {
-    return Server{
-        .id = QUuid::createUuid(), .name = name, .host = name + u".example"_s, .user = u"root"_s, .isEnabled = enabled};
+    return Server {
+        .id = QUuid::createUuid(), .name = name, .host = name + u".example"_s, .user = u"root"_s, .isEnabled = enabled
+    };
 }
 
 ServerMetrics sample(double cpu)
 {
-    return ServerMetrics{.cpuPercent = cpu,
-                         .memoryUsedMB = 100,
-                         .memoryTotalMB = 1000,
-                         .diskUsedGB = 10,
-                         .diskTotalGB = 100,
-                         .lastChecked = QDateTime::currentDateTimeUtc()};
+    return ServerMetrics { .cpuPercent = cpu,
+                           .memoryUsedMB = 100,
+                           .memoryTotalMB = 1000,
+                           .diskUsedGB = 10,
+                           .diskTotalGB = 100,
+                           .lastChecked = QDateTime::currentDateTimeUtc() };
 }
 
 class RefreshCycle : public StoreFixture
@@ -59,7 +60,7 @@ TEST_F(RefreshCycle, CollectsEnabledServersAndSavesAfterTheLast)
         ++collected;
         return sample(server.name == u"A" ? 10 : 20);
     };
-    ServerStore &store = storeWith({remote(u"A"_s), remote(u"B"_s), remote(u"Paused"_s, false)});
+    ServerStore &store = storeWith({ remote(u"A"_s), remote(u"B"_s), remote(u"Paused"_s, false) });
     collected = 0;
     QFile::remove(serversFile());
 
@@ -81,7 +82,7 @@ TEST_F(RefreshCycle, ARefreshWhileOneRunsIsDropped)
 {
     QSemaphore gate;
     std::atomic<int> collected = 0;
-    ServerStore &store = storeWith({remote(u"A"_s)});
+    ServerStore &store = storeWith({ remote(u"A"_s) });
     collector = [&](const Server &, std::stop_token) {
         ++collected;
         gate.acquire();
@@ -101,7 +102,7 @@ TEST_F(RefreshCycle, ARefreshWhileOneRunsIsDropped)
 
 TEST_F(RefreshCycle, NoEnabledServerStillEndsTheRefresh)
 {
-    ServerStore &store = storeWith({remote(u"Paused"_s, false)});
+    ServerStore &store = storeWith({ remote(u"Paused"_s, false) });
     QFile::remove(serversFile());
     QSignalSpy refreshing(&store, &ServerStore::isRefreshingChanged);
     ASSERT_TRUE(waitFor(store.refreshAll()));
@@ -115,7 +116,7 @@ TEST_F(RefreshCycle, ServerRemovedDuringCollectionIsDropped)
 {
     QSemaphore fullGate;
     QSemaphore singleGate;
-    ServerStore &store = storeWith({remote(u"A"_s), remote(u"B"_s)});
+    ServerStore &store = storeWith({ remote(u"A"_s), remote(u"B"_s) });
     collector = [&](const Server &server, std::stop_token) {
         (server.name == u"A-single" ? singleGate : fullGate).acquire();
         return sample(50);
@@ -137,7 +138,7 @@ TEST_F(RefreshCycle, ServerRemovedDuringCollectionIsDropped)
 
 TEST_F(RefreshCycle, PausedServerRefreshedFromItsCardStoresWithoutAlerts)
 {
-    ServerStore &store = storeWith({remote(u"Paused"_s, false)});
+    ServerStore &store = storeWith({ remote(u"Paused"_s, false) });
     collector = [](const Server &, std::stop_token) { return ServerMetrics::offline(u"Connection refused"_s); };
     QFile::remove(serversFile());
     ASSERT_TRUE(waitFor(store.refreshServer(store.servers().at(0))));
@@ -149,8 +150,8 @@ TEST_F(RefreshCycle, PausedServerRefreshedFromItsCardStoresWithoutAlerts)
 
 TEST_F(RefreshCycle, TheLastFinisherWins)
 {
-    ServerStore &store = storeWith({remote(u"A"_s)});
-    for (const bool singleFinishesLast : {false, true}) {
+    ServerStore &store = storeWith({ remote(u"A"_s) });
+    for (const bool singleFinishesLast : { false, true }) {
         QSemaphore fullGate;
         QSemaphore singleGate;
         std::atomic<int> calls = 0;
@@ -177,7 +178,7 @@ TEST_F(RefreshCycle, TheLastFinisherWins)
 TEST_F(RefreshCycle, AlertsFollowTheThresholds)
 {
     Server server = remote(u"web"_s);
-    ServerStore &store = storeWith({server});
+    ServerStore &store = storeWith({ server });
     AppSettings settings = store.settings();
     settings.soundAlerts = false;
     store.setSettings(settings);
@@ -239,11 +240,11 @@ TEST_F(RefreshCycle, GlobalStatusOverEnabledServers)
         return server.metrics.value_or(sample(1));
     };
     ServerStore &store = makeStore();
-    store.setServers({offline, critical, pausedOffline});
+    store.setServers({ offline, critical, pausedOffline });
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::offline);
-    store.setServers({critical, pausedOffline});
+    store.setServers({ critical, pausedOffline });
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::critical);
-    store.setServers({pausedOffline, remote(u"new"_s)});
+    store.setServers({ pausedOffline, remote(u"new"_s) });
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::healthy);
     const QFuture<void> running = store.refreshAll();
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::checking);
@@ -258,7 +259,7 @@ TEST_F(RefreshCycle, RestartRefreshesOnlyOnSuccess)
         ++collected;
         return sample(3);
     };
-    ServerStore &store = storeWith({remote(u"A"_s)});
+    ServerStore &store = storeWith({ remote(u"A"_s) });
     collected = 0;
     QString restartedId;
     restarter = [&](const Server &, const QString &id) {
@@ -280,7 +281,7 @@ TEST_F(RefreshCycle, RestartRefreshesOnlyOnSuccess)
 TEST_F(RefreshCycle, DestroyingTheStoreStopsRunningCollections)
 {
     std::atomic<bool> sawStop = false;
-    ServerStore &store = storeWith({remote(u"A"_s)});
+    ServerStore &store = storeWith({ remote(u"A"_s) });
     collector = [&](const Server &, std::stop_token stop) {
         while (!stop.stop_requested())
             QThread::msleep(5);

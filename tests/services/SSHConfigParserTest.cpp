@@ -1,8 +1,9 @@
+#include "services/SSHConfigParser.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "StoreFixture.h"
-#include "services/SSHConfigParser.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +37,9 @@ SSHConfigHost host(const QString &alias,
                    const QString &user = u"root"_s,
                    std::optional<QString> identityFile = std::nullopt)
 {
-    return SSHConfigHost{
-        .alias = alias, .hostname = hostname, .user = user, .port = port, .identityFile = identityFile};
+    return SSHConfigHost {
+        .alias = alias, .hostname = hostname, .user = user, .port = port, .identityFile = identityFile
+    };
 }
 
 struct ParseCase
@@ -72,47 +74,49 @@ INSTANTIATE_TEST_SUITE_P(
     SSHConfigParser,
     Parse,
     testing::Values(
-        ParseCase{"NoFile", u""_s, {}},
-        ParseCase{"HostNameOrAlias",
-                  u"two-blocks.conf"_s,
-                  {host(u"web"_s, u"web.example.com"_s), host(u"db"_s, u"db"_s, 22, u"postgres"_s)}},
-        ParseCase{"Ports",
-                  u"ports.conf"_s,
-                  {host(u"p2222"_s, u"p2222"_s, 2222),
-                   host(u"pabc"_s, u"pabc"_s),
-                   host(u"pnegative"_s, u"pnegative"_s, -1),
-                   host(u"pempty"_s, u"pempty"_s),
-                   host(u"pplus"_s, u"pplus"_s, 2200),
-                   host(u"ptwo"_s, u"ptwo"_s),
-                   host(u"pdecimal"_s, u"pdecimal"_s),
-                   host(u"phuge"_s, u"phuge"_s),
-                   host(u"plater"_s, u"plater"_s)}},
-        ParseCase{"IdentityFileHome",
-                  u"identity.conf"_s,
-                  {host(u"home"_s, u"home"_s, 22, u"root"_s, u"<home>/.ssh/id_web"_s),
-                   host(u"tilde"_s, u"tilde"_s, 22, u"root"_s, u"<home>"_s),
-                   host(u"absolute"_s, u"absolute"_s, 22, u"root"_s, u"/keys/id_~db"_s),
-                   host(u"other"_s, u"other"_s, 22, u"root"_s, u"~alice/.ssh/id"_s)}},
-        ParseCase{"CapitalKeys",
-                  u"capitals.conf"_s,
-                  {host(u"Web"_s, u"web.example.com"_s, 2200, u"Admin"_s, u"/keys/web"_s)}},
-        ParseCase{"EqualsTabsAndHashInValues",
-                  u"separators.conf"_s,
-                  {host(u"web"_s, u"web.example.com"_s, 2200, u"deploy"_s), host(u"box # kept"_s, u"10.0.0.1#1"_s)}},
-        ParseCase{"WildcardBlocksDropped",
-                  u"wildcards.conf"_s,
-                  {host(u"web"_s, u"web.example.com"_s),
-                   host(u"db"_s, u"db"_s),
-                   host(u"app? alpha beta"_s, u"app? alpha beta"_s)}},
-        ParseCase{"RepeatedAlias",
-                  u"repeated.conf"_s,
-                  {host(u"web"_s, u"one.example.com"_s), host(u"web"_s, u"two.example.com"_s)}},
-        ParseCase{"KeyAloneSkipped", u"lone-keys.conf"_s, {host(u"web"_s, u"web.example.com"_s, 2200)}},
-        ParseCase{"GlobalsBeforeFirstHostIgnored", u"globals.conf"_s, {host(u"web"_s, u"web"_s)}},
-        ParseCase{"NoHostLine", u"globals-only.conf"_s, {}},
-        ParseCase{"CrLfEndings", u"crlf.conf"_s, {host(u"web"_s, u"web.example.com"_s, 2222), host(u"db"_s, u"db"_s)}},
-        ParseCase{"Utf8AndComments", u"utf8.conf"_s, {host(u"café"_s, u"café"_s)}},
-        ParseCase{"InvalidUtf8", u"invalid-utf8.conf"_s, {}}),
+        ParseCase { "NoFile", u""_s, {} },
+        ParseCase { "HostNameOrAlias",
+                    u"two-blocks.conf"_s,
+                    { host(u"web"_s, u"web.example.com"_s), host(u"db"_s, u"db"_s, 22, u"postgres"_s) } },
+        ParseCase { "Ports",
+                    u"ports.conf"_s,
+                    { host(u"p2222"_s, u"p2222"_s, 2222),
+                      host(u"pabc"_s, u"pabc"_s),
+                      host(u"pnegative"_s, u"pnegative"_s, -1),
+                      host(u"pempty"_s, u"pempty"_s),
+                      host(u"pplus"_s, u"pplus"_s, 2200),
+                      host(u"ptwo"_s, u"ptwo"_s),
+                      host(u"pdecimal"_s, u"pdecimal"_s),
+                      host(u"phuge"_s, u"phuge"_s),
+                      host(u"plater"_s, u"plater"_s) } },
+        ParseCase { "IdentityFileHome",
+                    u"identity.conf"_s,
+                    { host(u"home"_s, u"home"_s, 22, u"root"_s, u"<home>/.ssh/id_web"_s),
+                      host(u"tilde"_s, u"tilde"_s, 22, u"root"_s, u"<home>"_s),
+                      host(u"absolute"_s, u"absolute"_s, 22, u"root"_s, u"/keys/id_~db"_s),
+                      host(u"other"_s, u"other"_s, 22, u"root"_s, u"~alice/.ssh/id"_s) } },
+        ParseCase { "CapitalKeys",
+                    u"capitals.conf"_s,
+                    { host(u"Web"_s, u"web.example.com"_s, 2200, u"Admin"_s, u"/keys/web"_s) } },
+        ParseCase {
+            "EqualsTabsAndHashInValues",
+            u"separators.conf"_s,
+            { host(u"web"_s, u"web.example.com"_s, 2200, u"deploy"_s), host(u"box # kept"_s, u"10.0.0.1#1"_s) } },
+        ParseCase { "WildcardBlocksDropped",
+                    u"wildcards.conf"_s,
+                    { host(u"web"_s, u"web.example.com"_s),
+                      host(u"db"_s, u"db"_s),
+                      host(u"app? alpha beta"_s, u"app? alpha beta"_s) } },
+        ParseCase { "RepeatedAlias",
+                    u"repeated.conf"_s,
+                    { host(u"web"_s, u"one.example.com"_s), host(u"web"_s, u"two.example.com"_s) } },
+        ParseCase { "KeyAloneSkipped", u"lone-keys.conf"_s, { host(u"web"_s, u"web.example.com"_s, 2200) } },
+        ParseCase { "GlobalsBeforeFirstHostIgnored", u"globals.conf"_s, { host(u"web"_s, u"web"_s) } },
+        ParseCase { "NoHostLine", u"globals-only.conf"_s, {} },
+        ParseCase {
+            "CrLfEndings", u"crlf.conf"_s, { host(u"web"_s, u"web.example.com"_s, 2222), host(u"db"_s, u"db"_s) } },
+        ParseCase { "Utf8AndComments", u"utf8.conf"_s, { host(u"café"_s, u"café"_s) } },
+        ParseCase { "InvalidUtf8", u"invalid-utf8.conf"_s, {} }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SSHConfigParser, UnreadableConfigGivesNothing)
@@ -144,15 +148,15 @@ TEST_F(Seeding, LocalMachineThenEveryConcreteConfiguredHost)
                                 const QString &user,
                                 qint64 port,
                                 std::optional<QString> key) {
-        return Server{.id = servers[index].id,
-                      .name = name,
-                      .host = hostname,
-                      .user = user,
-                      .port = port,
-                      .isLocal = false,
-                      .dockerEnabled = true,
-                      .customSshKeyPath = key,
-                      .isEnabled = true};
+        return Server { .id = servers[index].id,
+                        .name = name,
+                        .host = hostname,
+                        .user = user,
+                        .port = port,
+                        .isLocal = false,
+                        .dockerEnabled = true,
+                        .customSshKeyPath = key,
+                        .isEnabled = true };
     };
     EXPECT_EQ(servers[1],
               configured(1, u"web"_s, u"web.example.com"_s, u"deploy"_s, 2222, home.path() + u"/.ssh/id_web"_s));

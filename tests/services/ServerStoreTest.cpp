@@ -14,7 +14,7 @@ namespace
 {
 Server remote(const QString &name)
 {
-    return Server{.id = QUuid::createUuid(), .name = name, .host = name + u".example"_s, .user = u"root"_s};
+    return Server { .id = QUuid::createUuid(), .name = name, .host = name + u".example"_s, .user = u"root"_s };
 }
 
 class ServerStoreTest : public StoreFixture
@@ -39,7 +39,7 @@ protected:
     // A store holding A, B, C, D, written to disk; returns their ids.
     QList<QUuid> storeWithFour()
     {
-        QList<Server> servers{remote(u"A"_s), remote(u"B"_s), remote(u"C"_s), remote(u"D"_s)};
+        QList<Server> servers { remote(u"A"_s), remote(u"B"_s), remote(u"C"_s), remote(u"D"_s) };
         writeFile(serversFile(), *Server::encodeList(servers));
         makeSettledStore();
         QList<QUuid> ids;
@@ -51,11 +51,11 @@ protected:
 
 TEST_F(ServerStoreTest, FirstStartCreatesTheFolderSeedsAndWritesBothFiles)
 {
-    configuredHosts = {SSHConfigHost{.alias = u"web"_s,
-                                     .hostname = u"10.0.0.5"_s,
-                                     .user = u"deploy"_s,
-                                     .port = 2222,
-                                     .identityFile = u"/keys/web"_s}};
+    configuredHosts = { SSHConfigHost { .alias = u"web"_s,
+                                        .hostname = u"10.0.0.5"_s,
+                                        .user = u"deploy"_s,
+                                        .port = 2222,
+                                        .identityFile = u"/keys/web"_s } };
     ServerStore &store = makeStore();
 
     ASSERT_EQ(store.servers().size(), 2);
@@ -91,17 +91,17 @@ TEST_F(ServerStoreTest, EmptyListIsSeededAgain)
 {
     writeFile(serversFile(), "[]");
     ServerStore &store = makeStore();
-    EXPECT_EQ(names(store), QStringList{u"test-box"_s});
-    EXPECT_EQ(namesOnDisk(), QStringList{u"test-box"_s});
+    EXPECT_EQ(names(store), QStringList { u"test-box"_s });
+    EXPECT_EQ(namesOnDisk(), QStringList { u"test-box"_s });
 }
 
 TEST_F(ServerStoreTest, BrokenSettingsKeepTheServers)
 {
     const Server a = remote(u"A"_s);
-    writeFile(serversFile(), *Server::encodeList({a}));
+    writeFile(serversFile(), *Server::encodeList({ a }));
     writeFile(settingsFile(), R"({"refreshIntervalSeconds":"often"})");
     ServerStore &store = makeStore();
-    EXPECT_EQ(store.servers(), QList<Server>{a});
+    EXPECT_EQ(store.servers(), QList<Server> { a });
     EXPECT_EQ(store.settings().refreshIntervalSeconds, 30);
     EXPECT_FALSE(store.settings().hasCompletedOnboarding);
 }
@@ -117,14 +117,14 @@ TEST_F(ServerStoreTest, UnreadableFilesAreSetAsideBeforeBeingReplaced)
 
     EXPECT_EQ(readFile(serversFile() + u".unreadable"_s), brokenServers);
     EXPECT_EQ(readFile(settingsFile() + u".unreadable"_s), brokenSettings);
-    EXPECT_EQ(names(store), QStringList{u"test-box"_s});
-    EXPECT_EQ(namesOnDisk(), QStringList{u"test-box"_s});
+    EXPECT_EQ(names(store), QStringList { u"test-box"_s });
+    EXPECT_EQ(namesOnDisk(), QStringList { u"test-box"_s });
     EXPECT_TRUE(AppSettings::decode(readFile(settingsFile())));
 }
 
 TEST_F(ServerStoreTest, ReadableFilesAreNotSetAside)
 {
-    writeFile(serversFile(), *Server::encodeList({remote(u"A"_s)}));
+    writeFile(serversFile(), *Server::encodeList({ remote(u"A"_s) }));
     writeFile(settingsFile(), R"({"hasCompletedOnboarding":true})");
     ServerStore &store = makeStore();
     EXPECT_TRUE(store.settings().hasCompletedOnboarding);
@@ -155,9 +155,9 @@ TEST_P(Moves, MoveServerPlacesItAtTheTargetsIndex)
 
 INSTANTIATE_TEST_SUITE_P(ServerStore,
                          Moves,
-                         testing::Values(MoveCase{"AtoC", 0, 2, {u"B"_s, u"C"_s, u"A"_s, u"D"_s}},
-                                         MoveCase{"DtoB", 3, 1, {u"A"_s, u"D"_s, u"B"_s, u"C"_s}},
-                                         MoveCase{"AtoA", 0, 0, {u"A"_s, u"B"_s, u"C"_s, u"D"_s}}),
+                         testing::Values(MoveCase { "AtoC", 0, 2, { u"B"_s, u"C"_s, u"A"_s, u"D"_s } },
+                                         MoveCase { "DtoB", 3, 1, { u"A"_s, u"D"_s, u"B"_s, u"C"_s } },
+                                         MoveCase { "AtoA", 0, 0, { u"A"_s, u"B"_s, u"C"_s, u"D"_s } }),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ServerStoreTest, UpAndDownSwapWithTheNeighbour)
@@ -165,9 +165,9 @@ TEST_F(ServerStoreTest, UpAndDownSwapWithTheNeighbour)
     const QList<QUuid> ids = storeWithFour();
     ServerStore &store = makeStore();
     store.moveServerUp(ids.at(2));
-    EXPECT_EQ(names(store), (QStringList{u"A"_s, u"C"_s, u"B"_s, u"D"_s}));
+    EXPECT_EQ(names(store), (QStringList { u"A"_s, u"C"_s, u"B"_s, u"D"_s }));
     store.moveServerDown(ids.at(0));
-    EXPECT_EQ(names(store), (QStringList{u"C"_s, u"A"_s, u"B"_s, u"D"_s}));
+    EXPECT_EQ(names(store), (QStringList { u"C"_s, u"A"_s, u"B"_s, u"D"_s }));
     EXPECT_EQ(namesOnDisk(), names(store));
 }
 
@@ -187,7 +187,7 @@ TEST_F(ServerStoreTest, NoOpEditsWriteNothing)
 
     EXPECT_FALSE(QFileInfo::exists(serversFile()));
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
-    EXPECT_EQ(names(store), (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_EQ(names(store), (QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s }));
 }
 
 TEST_F(ServerStoreTest, RemovingAnUnknownIdStillWritesBothFiles)
@@ -221,7 +221,7 @@ TEST_F(ServerStoreTest, AddServerSavesBeforeItsFirstSampleAndAgainAfter)
     QSemaphore gate;
     collector = [&gate](const Server &, std::stop_token) {
         gate.acquire();
-        return ServerMetrics{.cpuPercent = 7, .lastChecked = QDateTime::currentDateTimeUtc()};
+        return ServerMetrics { .cpuPercent = 7, .lastChecked = QDateTime::currentDateTimeUtc() };
     };
     const Server e = remote(u"E"_s);
     store.addServer(e);
@@ -252,7 +252,8 @@ TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
     ServerStore &store = makeSettledStore();
     EXPECT_EQ(store.refreshTimerInterval(), 30s);
     AppSettings settings = store.settings();
-    for (const auto &[stored, expected] : {std::pair{qint64(5), 10s}, {qint64(120), 120s}, {qint64(10), 10s}}) {
+    for (const auto &[stored, expected] :
+         { std::pair { qint64(5), 10s }, { qint64(120), 120s }, { qint64(10), 10s } }) {
         settings.refreshIntervalSeconds = stored;
         store.setSettings(settings);
         store.setupTimer();
@@ -264,7 +265,7 @@ TEST_F(ServerStoreTest, FailedServersWriteSkipsTheSettings)
 {
     ServerStore &store = makeSettledStore();
     Server broken = store.servers().at(0);
-    broken.metrics = ServerMetrics{.cpuPercent = std::numeric_limits<double>::quiet_NaN()};
+    broken.metrics = ServerMetrics { .cpuPercent = std::numeric_limits<double>::quiet_NaN() };
     const QByteArray serversBefore = readFile(serversFile());
     QFile::remove(settingsFile());
     QList<Server> servers = store.servers();

@@ -1,18 +1,19 @@
+#include "services/Shell.h"
+
 #include <gtest/gtest.h>
 
 #include <QProcess>
 
-#include "services/Shell.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
 
 TEST(Shell, QuotedTextComesBackUnchangedFromTheShell)
 {
-    for (const QString &text : {u""_s, u"plain"_s, u"it's"_s, u"a b  c"_s, u"$(touch x); `id` \"q\" \\ *"_s,
-                                u"''"_s, u"new\nline"_s}) {
+    for (const QString &text :
+         { u""_s, u"plain"_s, u"it's"_s, u"a b  c"_s, u"$(touch x); `id` \"q\" \\ *"_s, u"''"_s, u"new\nline"_s }) {
         QProcess shell;
-        shell.start(u"/bin/sh"_s, {u"-c"_s, u"printf %s " + Shell::quote(text)});
+        shell.start(u"/bin/sh"_s, { u"-c"_s, u"printf %s " + Shell::quote(text) });
         ASSERT_TRUE(shell.waitForFinished());
         EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), text);
     }

@@ -39,7 +39,7 @@ class SshCollection : public SshdTest
 protected:
     void TearDown() override
     {
-        for (const char *fake : {"docker", "top", "uptime"})
+        for (const char *fake : { "docker", "top", "uptime" })
             sshd().setFake(QString::fromLatin1(fake), {});
         // A remote command whose client was killed outlives its session: end it by its PID.
         const QString pids = sshd().scratch() + u"/hung.pids"_s;
@@ -52,7 +52,7 @@ protected:
 
     ServerMetrics collect(const Server &server, std::chrono::milliseconds timeout = 30s) const
     {
-        return SSHMetricsCollector::collectRemote(server, {.sshProgram = sshd().sshProgram(), .timeout = timeout});
+        return SSHMetricsCollector::collectRemote(server, { .sshProgram = sshd().sshProgram(), .timeout = timeout });
     }
 };
 
@@ -81,14 +81,13 @@ TEST_F(SshCollection, RefusedPortGivesTheClientsOwnText)
     Server server = sshd().server();
     server.port = TestSupport::unusedPort();
     const ServerMetrics metrics = collect(server);
-    EXPECT_EQ(metrics.errorMessage,
-              u"ssh: connect to host 127.0.0.1 port %1: Connection refused"_s.arg(server.port));
+    EXPECT_EQ(metrics.errorMessage, u"ssh: connect to host 127.0.0.1 port %1: Connection refused"_s.arg(server.port));
     EXPECT_EQ(metrics.latencyMs, 0);
 }
 
 TEST_F(SshCollection, UnknownHostKeyIsRefusedForCollectionAndRestart)
 {
-    const SSHMetricsCollector::Options options{.sshProgram = sshd().sshProgramUnknownHost()};
+    const SSHMetricsCollector::Options options { .sshProgram = sshd().sshProgramUnknownHost() };
     EXPECT_EQ(SSHMetricsCollector::collectRemote(sshd().server(), options).errorMessage,
               u"Host key verification failed."_s);
     sshd().setFake(u"docker"_s, "exit 0");
@@ -107,14 +106,14 @@ TEST_F(SshCollection, OutputLargerThanAPipeBufferOnBothStreams)
 {
     QList<QByteArray> lines;
     for (int i = 0; i < 1500; ++i) {
-        lines << R"({"id":"c)" + QByteArray::number(i)
-                     + R"(","name":"/service-number-)" + QByteArray::number(i)
-                     + R"(","image":"registry.example.com/team/image:1.2.3","status":"Up 3 days","state":"running",)"
-                       R"("ports":"0.0.0.0:8080->80/tcp"})";
+        lines << R"({"id":"c)" + QByteArray::number(i) + R"(","name":"/service-number-)" + QByteArray::number(i)
+                + R"(","image":"registry.example.com/team/image:1.2.3","status":"Up 3 days","state":"running",)"
+                  R"("ports":"0.0.0.0:8080->80/tcp"})";
     }
     sshd().setFake(u"docker"_s, dockerListing(lines));
     // A chatty step on standard error: 256 kB before the usual line.
-    sshd().setFake(u"uptime"_s, "head -c 262144 /dev/zero | tr '\\0' x >&2\necho ' 10:00:00 up 3 days,  2:00,  1 user'");
+    sshd().setFake(u"uptime"_s,
+                   "head -c 262144 /dev/zero | tr '\\0' x >&2\necho ' 10:00:00 up 3 days,  2:00,  1 user'");
 
     const ServerMetrics metrics = collect(sshd().server());
     ASSERT_FALSE(metrics.errorMessage.has_value()) << metrics.errorMessage->left(200).toStdString();
@@ -128,8 +127,8 @@ TEST_F(SshCollection, ContainerNamesLoseOuterSlashes)
     sshd().setFake(
         u"docker"_s,
         dockerListing(
-            {R"({"id":"a1","name":"/web","image":"nginx","status":"Up 2 hours","state":"running","ports":"80/tcp"})",
-             R"({"id":"b2","name":"//db/main//","image":"postgres","status":"Exited (1) 3 minutes ago","state":"exited","ports":""})"}));
+            { R"({"id":"a1","name":"/web","image":"nginx","status":"Up 2 hours","state":"running","ports":"80/tcp"})",
+              R"({"id":"b2","name":"//db/main//","image":"postgres","status":"Exited (1) 3 minutes ago","state":"exited","ports":""})" }));
     const ServerMetrics metrics = collect(sshd().server());
     ASSERT_FALSE(metrics.errorMessage.has_value()) << metrics.errorMessage->toStdString();
     ASSERT_EQ(metrics.containers.size(), 2);
@@ -145,7 +144,7 @@ TEST_F(SshCollection, RestartRunsDockerWithTheIdAsOneWord)
     sshd().setFake(u"docker"_s,
                    "printf '%s\\n' \"$#\" \"$@\" > " + record.toUtf8()
                        + "\n[ \"$1\" = restart ] && [ \"$2\" = \"web 1'x\" ]");
-    const SSHMetricsCollector::Options options{.sshProgram = sshd().sshProgram()};
+    const SSHMetricsCollector::Options options { .sshProgram = sshd().sshProgram() };
 
     EXPECT_TRUE(SSHMetricsCollector::restartContainer(sshd().server(), u"web 1'x"_s, options));
     EXPECT_EQ(TestSupport::readFile(record), "2\nrestart\nweb 1'x\n");
@@ -177,15 +176,18 @@ TEST_P(CpuStep, ReadsTheIdleFigureBeforeTheWordId)
 INSTANTIATE_TEST_SUITE_P(
     SshCollection,
     CpuStep,
-    testing::Values(
-        CpuCase{"Busy", "echo '%Cpu(s):  7.3 us,  2.0 sy,  0.0 ni, 75.6 id,  0.0 wa,  0.0 hi,  0.0 si,  0.0 st'", 25},
-        CpuCase{"FullyIdle", "echo '%Cpu(s):  0.0 us,  0.0 sy,  0.0 ni,100.0 id,  0.0 wa,  0.0 hi,  0.0 si,  0.0 st'", 0},
-        CpuCase{"DecimalCommaOutsideTheCLocale",
-                "if [ \"$LC_ALL\" = C ]; then f=60.0; else f=60,0; fi\n"
-                "echo \"%Cpu(s):  30.0 us, 10.0 sy,  0.0 ni, $f id,  0.0 wa\"",
-                40},
-        CpuCase{"NoSummaryLine", "echo 'top: cannot read /proc'", 0},
-        CpuCase{"IdleNotANumber", "echo '%Cpu(s):  1.0 us, n/a id'", 0}),
+    testing::Values(CpuCase { "Busy",
+                              "echo '%Cpu(s):  7.3 us,  2.0 sy,  0.0 ni, 75.6 id,  0.0 wa,  0.0 hi,  0.0 si,  0.0 st'",
+                              25 },
+                    CpuCase { "FullyIdle",
+                              "echo '%Cpu(s):  0.0 us,  0.0 sy,  0.0 ni,100.0 id,  0.0 wa,  0.0 hi,  0.0 si,  0.0 st'",
+                              0 },
+                    CpuCase { "DecimalCommaOutsideTheCLocale",
+                              "if [ \"$LC_ALL\" = C ]; then f=60.0; else f=60,0; fi\n"
+                              "echo \"%Cpu(s):  30.0 us, 10.0 sy,  0.0 ni, $f id,  0.0 wa\"",
+                              40 },
+                    CpuCase { "NoSummaryLine", "echo 'top: cannot read /proc'", 0 },
+                    CpuCase { "IdleNotANumber", "echo '%Cpu(s):  1.0 us, n/a id'", 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A login script that prints a greeting on standard output before the script runs.
@@ -212,9 +214,10 @@ protected:
 
 TEST_F(SshBanner, BannerBeforeTheLineFailsTheParse)
 {
-    const ServerMetrics metrics
-        = SSHMetricsCollector::collectRemote(s_sshd->server(), {.sshProgram = s_sshd->sshProgram()});
+    const ServerMetrics metrics =
+        SSHMetricsCollector::collectRemote(s_sshd->server(), { .sshProgram = s_sshd->sshProgram() });
     ASSERT_TRUE(metrics.errorMessage.has_value());
-    EXPECT_TRUE(metrics.errorMessage->startsWith(u"Failed to parse metrics: "_s)) << metrics.errorMessage->toStdString();
+    EXPECT_TRUE(metrics.errorMessage->startsWith(u"Failed to parse metrics: "_s))
+        << metrics.errorMessage->toStdString();
     EXPECT_EQ(metrics.latencyMs, 0);
 }

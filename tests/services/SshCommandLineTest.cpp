@@ -18,8 +18,9 @@ constexpr auto validLine = R"({"cpu":5,"mem_used":100,"mem_total":1000,"disk_use
 
 Server remoteServer()
 {
-    return Server{.id = QUuid::createUuid(), .name = u"web"_s, .host = u"web-1.example.com"_s, .user = u"deploy"_s,
-                  .port = 2222};
+    return Server {
+        .id = QUuid::createUuid(), .name = u"web"_s, .host = u"web-1.example.com"_s, .user = u"deploy"_s, .port = 2222
+    };
 }
 } // namespace
 
@@ -30,9 +31,8 @@ protected:
     QString install(const QByteArray &behaviour) const
     {
         const QString path = m_dir.filePath(u"ssh"_s);
-        TestSupport::writeScript(path,
-                                 "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + arguments().toUtf8() + "'\n"
-                                     + behaviour);
+        TestSupport::writeScript(
+            path, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + arguments().toUtf8() + "'\n" + behaviour);
         return path;
     }
 
@@ -54,7 +54,7 @@ protected:
 
     ServerMetrics collect(const Server &server, const QByteArray &behaviour, std::chrono::milliseconds timeout = 30s)
     {
-        return SSHMetricsCollector::collectRemote(server, {.sshProgram = install(behaviour), .timeout = timeout});
+        return SSHMetricsCollector::collectRemote(server, { .sshProgram = install(behaviour), .timeout = timeout });
     }
 
     QTemporaryDir m_dir;
@@ -62,7 +62,7 @@ protected:
 
 TEST_F(FakeSsh, CollectionArgumentListWithoutAKey)
 {
-    for (const std::optional<QString> &key : {std::optional<QString>(), std::optional<QString>(u""_s)}) {
+    for (const std::optional<QString> &key : { std::optional<QString>(), std::optional<QString>(u""_s) }) {
         Server server = remoteServer();
         server.customSshKeyPath = key;
         const ServerMetrics metrics = collect(server, "printf '%s\\n' '" + QByteArray(validLine) + "'");
@@ -71,8 +71,15 @@ TEST_F(FakeSsh, CollectionArgumentListWithoutAKey)
         const QStringList arguments = recordedArguments();
         ASSERT_EQ(arguments.size(), 10);
         EXPECT_EQ(arguments.first(9),
-                  (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-o"_s,
-                               u"LogLevel=ERROR"_s, u"-p"_s, u"2222"_s, u"deploy@web-1.example.com"_s}));
+                  (QStringList { u"-o"_s,
+                                 u"BatchMode=yes"_s,
+                                 u"-o"_s,
+                                 u"ConnectTimeout=5"_s,
+                                 u"-o"_s,
+                                 u"LogLevel=ERROR"_s,
+                                 u"-p"_s,
+                                 u"2222"_s,
+                                 u"deploy@web-1.example.com"_s }));
     }
 }
 
@@ -80,9 +87,9 @@ TEST_F(FakeSsh, CollectionArgumentListWithAKeyAndTheScriptItCarries)
 {
     // Only a leading "~" is expanded; nothing else is done to the path.
     const QString home = QDir::homePath();
-    for (const auto &[key, expected] : {std::pair{u"~/keys/id_ed25519"_s, QString(home + u"/keys/id_ed25519"_s)},
-                                        std::pair{u"~"_s, home},
-                                        std::pair{u" /keys/a b~ "_s, u" /keys/a b~ "_s}}) {
+    for (const auto &[key, expected] : { std::pair { u"~/keys/id_ed25519"_s, QString(home + u"/keys/id_ed25519"_s) },
+                                         std::pair { u"~"_s, home },
+                                         std::pair { u" /keys/a b~ "_s, u" /keys/a b~ "_s } }) {
         Server server = remoteServer();
         server.customSshKeyPath = key;
         (void)collect(server, "exit 0");
@@ -90,14 +97,22 @@ TEST_F(FakeSsh, CollectionArgumentListWithAKeyAndTheScriptItCarries)
         const QStringList arguments = recordedArguments();
         ASSERT_EQ(arguments.size(), 12);
         EXPECT_EQ(arguments.first(11),
-                  (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-o"_s,
-                               u"LogLevel=ERROR"_s, u"-p"_s, u"2222"_s, u"-i"_s, expected,
-                               u"deploy@web-1.example.com"_s}));
+                  (QStringList { u"-o"_s,
+                                 u"BatchMode=yes"_s,
+                                 u"-o"_s,
+                                 u"ConnectTimeout=5"_s,
+                                 u"-o"_s,
+                                 u"LogLevel=ERROR"_s,
+                                 u"-p"_s,
+                                 u"2222"_s,
+                                 u"-i"_s,
+                                 expected,
+                                 u"deploy@web-1.example.com"_s }));
     }
 
     // The last element is the whole script: run here, it prints one collection line.
     QProcess shell;
-    shell.start(u"/bin/sh"_s, {u"-c"_s, recordedArguments().last()});
+    shell.start(u"/bin/sh"_s, { u"-c"_s, recordedArguments().last() });
     ASSERT_TRUE(shell.waitForFinished(20000));
     const ServerMetrics local = SSHMetricsCollector::parseMetrics(shell.readAllStandardOutput().trimmed(), 1);
     EXPECT_FALSE(local.errorMessage.has_value()) << local.errorMessage->toStdString();
@@ -106,18 +121,32 @@ TEST_F(FakeSsh, CollectionArgumentListWithAKeyAndTheScriptItCarries)
 
 TEST_F(FakeSsh, RestartArgumentLists)
 {
-    const SSHMetricsCollector::Options options{.sshProgram = install("exit 0")};
+    const SSHMetricsCollector::Options options { .sshProgram = install("exit 0") };
     Server server = remoteServer();
     EXPECT_TRUE(SSHMetricsCollector::restartContainer(server, u"web 1'x"_s, options));
     EXPECT_EQ(recordedArguments(),
-              (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-p"_s, u"2222"_s,
-                           u"deploy@web-1.example.com"_s, u"docker restart 'web 1'\\''x'"_s}));
+              (QStringList { u"-o"_s,
+                             u"BatchMode=yes"_s,
+                             u"-o"_s,
+                             u"ConnectTimeout=5"_s,
+                             u"-p"_s,
+                             u"2222"_s,
+                             u"deploy@web-1.example.com"_s,
+                             u"docker restart 'web 1'\\''x'"_s }));
 
     server.customSshKeyPath = u"/keys/id"_s;
     EXPECT_TRUE(SSHMetricsCollector::restartContainer(server, u"abc"_s, options));
     EXPECT_EQ(recordedArguments(),
-              (QStringList{u"-o"_s, u"BatchMode=yes"_s, u"-o"_s, u"ConnectTimeout=5"_s, u"-p"_s, u"2222"_s, u"-i"_s,
-                           u"/keys/id"_s, u"deploy@web-1.example.com"_s, u"docker restart 'abc'"_s}));
+              (QStringList { u"-o"_s,
+                             u"BatchMode=yes"_s,
+                             u"-o"_s,
+                             u"ConnectTimeout=5"_s,
+                             u"-p"_s,
+                             u"2222"_s,
+                             u"-i"_s,
+                             u"/keys/id"_s,
+                             u"deploy@web-1.example.com"_s,
+                             u"docker restart 'abc'"_s }));
 }
 
 // What the client did, and the sample's message that follows from it.
@@ -148,18 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
     SSHMetricsCollector,
     ClientOutcome,
     testing::Values(
-        OutcomeCase{"SilentFailure", "exit 255", "Connection refused / timeout"},
-        OutcomeCase{"OnlyBlanksOnStandardError", "printf ' \\r\\n\\t\\n' >&2; exit 255", "Connection refused / timeout"},
-        OutcomeCase{"ClientTextIsTrimmed",
-                    "printf 'deploy@web-1: Permission denied (publickey).\\r\\n' >&2; exit 255",
-                    "deploy@web-1: Permission denied (publickey)."},
-        OutcomeCase{"StandardErrorNotUtf8", "printf 'bad \\377\\n' >&2; exit 255", "SSH exited with code 255"},
-        OutcomeCase{"StandardOutputIgnoredOnFailure", "printf '%s\\n' '{}'; exit 1", "Connection refused / timeout"},
-        OutcomeCase{"KilledBySignal", "kill -9 $$", "Connection refused / timeout"},
-        OutcomeCase{"StandardOutputNotUtf8", "printf '{\\377}\\n'", "Invalid response from server"},
-        OutcomeCase{"StandardErrorIgnoredOnSuccess",
-                    "printf 'warning\\n' >&2; printf '\\n\\n  %s\\n\\n' '{\"mem_total\":1000}'",
-                    nullptr}),
+        OutcomeCase { "SilentFailure", "exit 255", "Connection refused / timeout" },
+        OutcomeCase {
+            "OnlyBlanksOnStandardError", "printf ' \\r\\n\\t\\n' >&2; exit 255", "Connection refused / timeout" },
+        OutcomeCase { "ClientTextIsTrimmed",
+                      "printf 'deploy@web-1: Permission denied (publickey).\\r\\n' >&2; exit 255",
+                      "deploy@web-1: Permission denied (publickey)." },
+        OutcomeCase { "StandardErrorNotUtf8", "printf 'bad \\377\\n' >&2; exit 255", "SSH exited with code 255" },
+        OutcomeCase { "StandardOutputIgnoredOnFailure", "printf '%s\\n' '{}'; exit 1", "Connection refused / timeout" },
+        OutcomeCase { "KilledBySignal", "kill -9 $$", "Connection refused / timeout" },
+        OutcomeCase { "StandardOutputNotUtf8", "printf '{\\377}\\n'", "Invalid response from server" },
+        OutcomeCase { "StandardErrorIgnoredOnSuccess",
+                      "printf 'warning\\n' >&2; printf '\\n\\n  %s\\n\\n' '{\"mem_total\":1000}'",
+                      nullptr }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FakeSsh, EmptyOutputFailsTheParse)
@@ -179,7 +209,7 @@ TEST_F(FakeSsh, SuccessCarriesThePositiveLatency)
 TEST_F(FakeSsh, ClientThatCannotStartGivesTheLaunchError)
 {
     const Server server = remoteServer();
-    const SSHMetricsCollector::Options options{.sshProgram = m_dir.filePath(u"no-such-ssh"_s)};
+    const SSHMetricsCollector::Options options { .sshProgram = m_dir.filePath(u"no-such-ssh"_s) };
     const ServerMetrics metrics = SSHMetricsCollector::collectRemote(server, options);
     ASSERT_TRUE(metrics.errorMessage.has_value());
     EXPECT_FALSE(metrics.errorMessage->isEmpty());
@@ -191,23 +221,23 @@ TEST_F(FakeSsh, RunsPastTheBoundAreKilled)
 {
     EXPECT_EQ(collect(remoteServer(), "exec sleep 30", 1s).errorMessage, u"Timed out after 1 seconds"_s);
     EXPECT_FALSE(SSHMetricsCollector::restartContainer(
-        remoteServer(), u"abc"_s, {.sshProgram = install("exec sleep 30"), .timeout = 300ms}));
+        remoteServer(), u"abc"_s, { .sshProgram = install("exec sleep 30"), .timeout = 300ms }));
 }
 
 TEST_F(FakeSsh, NamesThatSshWouldReadAsOptionsNeverReachIt)
 {
     const QString touched = m_dir.filePath(u"touched"_s);
     const QString injected = u"-oProxyCommand=touch "_s + touched;
-    for (const auto &[user, host] : {std::pair{injected, u"web"_s},
-                                     std::pair{u"deploy"_s, injected},
-                                     std::pair{u"deploy"_s, u"web 1"_s},
-                                     std::pair{u"deploy\n"_s, u"web"_s}}) {
+    for (const auto &[user, host] : { std::pair { injected, u"web"_s },
+                                      std::pair { u"deploy"_s, injected },
+                                      std::pair { u"deploy"_s, u"web 1"_s },
+                                      std::pair { u"deploy\n"_s, u"web"_s } }) {
         Server server = remoteServer();
         server.user = user;
         server.host = host;
         QFile::remove(arguments());
         EXPECT_EQ(collect(server, "exit 0").errorMessage, u"Invalid user or host name"_s);
-        EXPECT_FALSE(SSHMetricsCollector::restartContainer(server, u"abc"_s, {.sshProgram = install("exit 0")}));
+        EXPECT_FALSE(SSHMetricsCollector::restartContainer(server, u"abc"_s, { .sshProgram = install("exit 0") }));
         EXPECT_FALSE(QFile::exists(arguments())) << "the client was started";
     }
     EXPECT_FALSE(QFile::exists(touched));
@@ -234,14 +264,13 @@ protected:
     // A docker that records its arguments to `record` and exits with `status`.
     void installDocker(const QString &path, const QString &record, int status) const
     {
-        TestSupport::writeScript(path,
-                                 "printf '%s\\n' \"$#\" \"$@\" > '" + record.toUtf8() + "'\nexit "
-                                     + QByteArray::number(status));
+        TestSupport::writeScript(
+            path, "printf '%s\\n' \"$#\" \"$@\" > '" + record.toUtf8() + "'\nexit " + QByteArray::number(status));
     }
 
     bool restart(const QString &id) const
     {
-        return SSHMetricsCollector::restartContainer(Server{.isLocal = true}, id);
+        return SSHMetricsCollector::restartContainer(Server { .isLocal = true }, id);
     }
 
     QTemporaryDir m_dir;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -39,14 +39,19 @@ protected:
 
     ServerStore::Dependencies dependencies()
     {
-        return ServerStore::Dependencies{
+        return ServerStore::Dependencies {
             .storageDirectory = folder(),
-            .collector = [this](const Server &server,
-                                std::stop_token stop) { return collector ? collector(server, stop) : ServerMetrics{}; },
-            .restarter = [this](const Server &server, const QString &id,
+            .collector =
+                [this](const Server &server, std::stop_token stop) {
+                    return collector ? collector(server, stop) : ServerMetrics {};
+                },
+            .restarter = [this](const Server &server,
+                                const QString &id,
                                 std::stop_token) { return restarter ? restarter(server, id) : false; },
-            .alertPoster = [this](const QString &title, const QString &message, const QString &key,
-                                  bool sound) { alerts.push_back({title, message, key, sound}); },
+            .alertPoster =
+                [this](const QString &title, const QString &message, const QString &key, bool sound) {
+                    alerts.push_back({ title, message, key, sound });
+                },
             .configuredHosts = [this] { return configuredHosts; },
             .computerName = computerName,
         };

@@ -1,3 +1,5 @@
+#include "services/TerminalLauncher.h"
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -7,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "services/TerminalLauncher.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -18,22 +19,22 @@ const QString innerShell = u"if command -v bash >/dev/null 2>&1; then exec bash;
 
 Server remoteServer(const QString &name, std::optional<QString> key = std::nullopt)
 {
-    return Server{.id = QUuid::createUuid(),
-                  .name = name,
-                  .host = u"web.example.com"_s,
-                  .user = u"deploy"_s,
-                  .port = 2222,
-                  .customSshKeyPath = key};
+    return Server { .id = QUuid::createUuid(),
+                    .name = name,
+                    .host = u"web.example.com"_s,
+                    .user = u"deploy"_s,
+                    .port = 2222,
+                    .customSshKeyPath = key };
 }
 
 Server localServer()
 {
-    return Server{.id = QUuid::createUuid(), .name = u"box"_s, .host = u"localhost"_s, .isLocal = true};
+    return Server { .id = QUuid::createUuid(), .name = u"box"_s, .host = u"localhost"_s, .isLocal = true };
 }
 
 ContainerInfo container(const QString &name)
 {
-    return ContainerInfo{.id = u"abc123"_s, .name = name};
+    return ContainerInfo { .id = u"abc123"_s, .name = name };
 }
 
 void writeExecutable(const QString &path, const QByteArray &script)
@@ -83,7 +84,7 @@ ShellRun runShell(const QStringList &arguments, const QString &path = u"/usr/bin
     shell.start(u"/bin/sh"_s, arguments);
     if (!shell.waitForFinished())
         return {};
-    return {shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput())};
+    return { shell.exitCode(), QString::fromUtf8(shell.readAllStandardOutput()) };
 }
 
 struct CommandCase
@@ -114,47 +115,47 @@ protected:
 TEST_P(CommandText, IsExactAndValidShell)
 {
     EXPECT_EQ(command(), GetParam().expected);
-    EXPECT_EQ(runShell({u"-n"_s, u"-c"_s, command()}).exitCode, 0);
+    EXPECT_EQ(runShell({ u"-n"_s, u"-c"_s, command() }).exitCode, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     TerminalLauncher,
     CommandText,
     testing::Values(
-        CommandCase{"LocalGreeting", localServer(), {}, u"echo 'Norvanta: Connected to local machine'; echo ''"_s},
-        CommandCase{"RemoteWithoutKey",
-                    remoteServer(u"web"_s),
-                    {},
-                    uR"(echo 'Norvanta: Connecting to web...'; ssh -p 2222 'deploy@web.example.com')"_s},
-        CommandCase{
+        CommandCase { "LocalGreeting", localServer(), {}, u"echo 'Norvanta: Connected to local machine'; echo ''"_s },
+        CommandCase { "RemoteWithoutKey",
+                      remoteServer(u"web"_s),
+                      {},
+                      uR"(echo 'Norvanta: Connecting to web...'; ssh -p 2222 'deploy@web.example.com')"_s },
+        CommandCase {
             "RemoteApostropheAndKeyWithBlanks",
             remoteServer(u"O'Brien's box"_s, u"/keys/my key"_s),
             {},
-            uR"(echo 'Norvanta: Connecting to O'\''Brien'\''s box...'; ssh -i '/keys/my key' -p 2222 'deploy@web.example.com')"_s},
-        CommandCase{"RemoteEmptyKeyPath",
-                    remoteServer(u"web"_s, u""_s),
-                    {},
-                    uR"(echo 'Norvanta: Connecting to web...'; ssh -i '' -p 2222 'deploy@web.example.com')"_s},
-        CommandCase{
+            uR"(echo 'Norvanta: Connecting to O'\''Brien'\''s box...'; ssh -i '/keys/my key' -p 2222 'deploy@web.example.com')"_s },
+        CommandCase { "RemoteEmptyKeyPath",
+                      remoteServer(u"web"_s, u""_s),
+                      {},
+                      uR"(echo 'Norvanta: Connecting to web...'; ssh -i '' -p 2222 'deploy@web.example.com')"_s },
+        CommandCase {
             "RemoteContainer",
             remoteServer(u"web"_s),
             container(u"api"_s),
-            uR"(echo 'Norvanta: Connecting to container [api] on web...'; ssh -t -p 2222 'deploy@web.example.com' 'docker exec -it '\''api'\'' sh -c '\''if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi'\''')"_s},
-        CommandCase{
+            uR"(echo 'Norvanta: Connecting to container [api] on web...'; ssh -t -p 2222 'deploy@web.example.com' 'docker exec -it '\''api'\'' sh -c '\''if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi'\''')"_s },
+        CommandCase {
             "RemoteContainerByIdWithKey",
             remoteServer(u"web"_s, u"/keys/web"_s),
             container(u""_s),
-            uR"(echo 'Norvanta: Connecting to container [abc123] on web...'; ssh -t -i '/keys/web' -p 2222 'deploy@web.example.com' 'docker exec -it '\''abc123'\'' sh -c '\''if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi'\''')"_s},
-        CommandCase{
+            uR"(echo 'Norvanta: Connecting to container [abc123] on web...'; ssh -t -i '/keys/web' -p 2222 'deploy@web.example.com' 'docker exec -it '\''abc123'\'' sh -c '\''if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi'\''')"_s },
+        CommandCase {
             "LocalContainer",
             localServer(),
             container(u"api"_s),
-            uR"(echo 'Norvanta: Connecting to container [api]...'; docker exec -it 'api' sh -c 'if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi')"_s},
-        CommandCase{
+            uR"(echo 'Norvanta: Connecting to container [api]...'; docker exec -it 'api' sh -c 'if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi')"_s },
+        CommandCase {
             "LocalContainerById",
             localServer(),
             container(u""_s),
-            uR"(echo 'Norvanta: Connecting to container [abc123]...'; docker exec -it 'abc123' sh -c 'if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi')"_s}),
+            uR"(echo 'Norvanta: Connecting to container [abc123]...'; docker exec -it 'abc123' sh -c 'if command -v bash >/dev/null 2>&1; then exec bash; else exec sh; fi')"_s }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Values that could end a quote or add a command, at both shells a container command passes through.
@@ -174,7 +175,7 @@ protected:
 
     ShellRun run(const QString &command) const
     {
-        return runShell({u"-c"_s, command}, m_dir.path() + u":/usr/bin:/bin"_s);
+        return runShell({ u"-c"_s, command }, m_dir.path() + u":/usr/bin:/bin"_s);
     }
 
     const QString hostileName = u"O'Brien's \"box\" $(echo pwned) `id`; ls"_s;
@@ -190,14 +191,14 @@ TEST_F(ThroughTheShell, SshLoginGetsEveryValueAsOneWord)
     const ShellRun result = run(*TerminalLauncher::serverSSHCommand(remoteServer(hostileName, hostileKey)));
     EXPECT_EQ(result.output, u"Norvanta: Connecting to "_s + hostileName + u"...\n"_s);
     EXPECT_EQ(recordedArguments(stub(u"ssh"_s)),
-              QStringList({u"-i"_s, hostileKey, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s}));
+              QStringList({ u"-i"_s, hostileKey, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s }));
 }
 
 TEST_F(ThroughTheShell, EmptyKeyPathArrivesAsAnEmptyWord)
 {
     (void)run(*TerminalLauncher::serverSSHCommand(remoteServer(u"web"_s, u""_s)));
     EXPECT_EQ(recordedArguments(stub(u"ssh"_s)),
-              QStringList({u"-i"_s, u""_s, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s}));
+              QStringList({ u"-i"_s, u""_s, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s }));
 }
 
 TEST_F(ThroughTheShell, RemoteContainerNameSurvivesBothShells)
@@ -209,14 +210,14 @@ TEST_F(ThroughTheShell, RemoteContainerNameSurvivesBothShells)
     const QStringList sshArguments = recordedArguments(stub(u"ssh"_s));
     ASSERT_EQ(sshArguments.size(), 7);
     EXPECT_EQ(sshArguments.first(6),
-              QStringList({u"-t"_s, u"-i"_s, hostileKey, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s}));
+              QStringList({ u"-t"_s, u"-i"_s, hostileKey, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s }));
 
     // The last argument is what the remote login shell reads.
     const QString remoteCommand = sshArguments.last();
-    EXPECT_EQ(runShell({u"-n"_s, u"-c"_s, remoteCommand}).exitCode, 0);
+    EXPECT_EQ(runShell({ u"-n"_s, u"-c"_s, remoteCommand }).exitCode, 0);
     (void)run(remoteCommand);
     EXPECT_EQ(recordedArguments(stub(u"docker"_s)),
-              QStringList({u"exec"_s, u"-it"_s, hostileContainer, u"sh"_s, u"-c"_s, innerShell}));
+              QStringList({ u"exec"_s, u"-it"_s, hostileContainer, u"sh"_s, u"-c"_s, innerShell }));
 }
 
 TEST_F(ThroughTheShell, LocalContainerNameIsOneWord)
@@ -224,15 +225,15 @@ TEST_F(ThroughTheShell, LocalContainerNameIsOneWord)
     const ShellRun result = run(*TerminalLauncher::dockerContainerCommand(localServer(), container(hostileContainer)));
     EXPECT_EQ(result.output, u"Norvanta: Connecting to container ["_s + hostileContainer + u"]...\n"_s);
     EXPECT_EQ(recordedArguments(stub(u"docker"_s)),
-              QStringList({u"exec"_s, u"-it"_s, hostileContainer, u"sh"_s, u"-c"_s, innerShell}));
+              QStringList({ u"exec"_s, u"-it"_s, hostileContainer, u"sh"_s, u"-c"_s, innerShell }));
 }
 
 TEST(TerminalLauncher, UserOrHostThatSshWouldMisreadOpensNothing)
 {
-    for (const auto &[user, host] : {std::pair{u"-oProxyCommand=touch x"_s, u"web"_s},
-                                     std::pair{u"deploy"_s, u"-oProxyCommand=touch x"_s},
-                                     std::pair{u"deploy"_s, u"web host"_s},
-                                     std::pair{u"de\nploy"_s, u"web"_s}}) {
+    for (const auto &[user, host] : { std::pair { u"-oProxyCommand=touch x"_s, u"web"_s },
+                                      std::pair { u"deploy"_s, u"-oProxyCommand=touch x"_s },
+                                      std::pair { u"deploy"_s, u"web host"_s },
+                                      std::pair { u"de\nploy"_s, u"web"_s } }) {
         Server server = remoteServer(u"web"_s);
         server.user = user;
         server.host = host;
@@ -256,7 +257,7 @@ TEST(TerminalLauncher, AppleScriptTakesTheCommandAsItsArgument)
                            u"end run"_s;
     EXPECT_EQ(TerminalLauncher::appleScript(), script);
     EXPECT_EQ(TerminalLauncher::appleScriptInvocation(u"echo 'x\"'"_s),
-              (TerminalLauncher::Invocation{u"/usr/bin/osascript"_s, {u"-e"_s, script, u"echo 'x\"'"_s}}));
+              (TerminalLauncher::Invocation { u"/usr/bin/osascript"_s, { u"-e"_s, script, u"echo 'x\"'"_s } }));
 }
 
 // Fake emulators in temporary folders stand in for the desktop's terminals.
@@ -276,7 +277,7 @@ protected:
     // The arguments that open a window running `command`, after the emulator's flag if it has one.
     static QStringList windowShell(const QString &command, const QString &flag = {})
     {
-        QStringList arguments{u"/bin/sh"_s, u"-c"_s, command + u"\nexec \"${SHELL:-/bin/sh}\" -i"_s};
+        QStringList arguments { u"/bin/sh"_s, u"-c"_s, command + u"\nexec \"${SHELL:-/bin/sh}\" -i"_s };
         if (!flag.isEmpty())
             arguments.prepend(flag);
         return arguments;
@@ -293,17 +294,17 @@ TEST_F(Emulators, DebiansChoiceComesFirstThenTheKnownOnesInOrder)
     install(u"xterm"_s);
     install(u"kitty"_s);
     EXPECT_EQ(TerminalLauncher::terminalInvocation(command, folder()),
-              (TerminalLauncher::Invocation{folder() + u"/kitty"_s, windowShell(command)}));
+              (TerminalLauncher::Invocation { folder() + u"/kitty"_s, windowShell(command) }));
 
     install(u"x-terminal-emulator"_s, 1);
     EXPECT_EQ(TerminalLauncher::terminalInvocation(command, folder() + u':' + folder(1)),
-              (TerminalLauncher::Invocation{folder(1) + u"/x-terminal-emulator"_s, windowShell(command, u"-e"_s)}));
+              (TerminalLauncher::Invocation { folder(1) + u"/x-terminal-emulator"_s, windowShell(command, u"-e"_s) }));
 }
 
 TEST_F(Emulators, EachGetsItsOwnRunFlag)
 {
     for (const auto &[name, flag] :
-         {std::pair{u"gnome-terminal"_s, u"--"_s}, std::pair{u"xfce4-terminal"_s, u"-x"_s}}) {
+         { std::pair { u"gnome-terminal"_s, u"--"_s }, std::pair { u"xfce4-terminal"_s, u"-x"_s } }) {
         QTemporaryDir dir;
         writeRecorder(dir.path() + u'/' + name);
         const auto invocation = TerminalLauncher::terminalInvocation(command, dir.path());
@@ -320,8 +321,8 @@ TEST_F(Emulators, TilixGetsOneTextThatSplitsIntoTheSameWords)
     ASSERT_EQ(invocation->arguments.size(), 2);
     EXPECT_EQ(invocation->arguments[0], u"-e"_s);
     // Word splitting of the one text, as the emulator does it, gives back the window's shell.
-    const ShellRun words = runShell({u"-c"_s, u"printf '%s\\0' "_s + invocation->arguments[1]});
-    EXPECT_EQ(words.output.split(QChar(0)), windowShell(u"echo 'it'\\''s'"_s) + QStringList{u""_s});
+    const ShellRun words = runShell({ u"-c"_s, u"printf '%s\\0' "_s + invocation->arguments[1] });
+    EXPECT_EQ(words.output.split(QChar(0)), windowShell(u"echo 'it'\\''s'"_s) + QStringList { u""_s });
 }
 
 TEST_F(Emulators, NoneFoundOpensNothing)
@@ -357,7 +358,7 @@ TEST_F(Emulators, WindowRunsTheLoginAndStaysAtAnInteractiveShell)
               windowShell(*TerminalLauncher::serverSSHCommand(server), u"-e"_s));
     EXPECT_EQ(TestSupport::readFile(folder() + u"/xterm.out"_s), "Norvanta: Connecting to O'Brien's box...\n");
     EXPECT_EQ(recordedArguments(stubs + u"/ssh"_s),
-              QStringList({u"-i"_s, u"/keys/my key"_s, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s}));
-    EXPECT_EQ(recordedArguments(stubs + u"/interactive-shell"_s), QStringList({u"-i"_s}));
+              QStringList({ u"-i"_s, u"/keys/my key"_s, u"-p"_s, u"2222"_s, u"deploy@web.example.com"_s }));
+    EXPECT_EQ(recordedArguments(stubs + u"/interactive-shell"_s), QStringList({ u"-i"_s }));
 }
 } // namespace

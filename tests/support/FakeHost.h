@@ -35,7 +35,7 @@ public:
 
     static TemperatureService sensor(const QString &name, double celsius, const QString &chip = {})
     {
-        return {.name = name, .chip = chip, .celsius = celsius};
+        return { .name = name, .chip = chip, .celsius = celsius };
     }
 
     QList<TemperatureService> temperatureServices() const override
@@ -113,7 +113,7 @@ public:
     }
 
 private:
-    template<typename T> T read(const T &value) const
+    template <typename T> T read(const T &value) const
     {
         ++descriptiveReads;
         return value;

@@ -34,7 +34,7 @@ bool runFixture(const QStringList &arguments, const QString &extraConfig, QByteA
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"SSHD_EXTRA_CONFIG"_s, extraConfig);
     process.setProcessEnvironment(environment);
-    process.start(u"/bin/sh"_s, QStringList{fixtureScript()} + arguments);
+    process.start(u"/bin/sh"_s, QStringList { fixtureScript() } + arguments);
     if (!process.waitForFinished(60000))
         return false;
     if (output)
@@ -70,7 +70,7 @@ bool SshdFixture::start(const QString &extraConfig)
     const QString config = u"SetEnv PATH="_s + fakeBin() + u":/usr/bin:/bin\n"_s + extraConfig;
     QByteArray output;
     QByteArray errors;
-    if (!runFixture({u"start"_s, m_root->filePath(u"sshd"_s)}, config, &output, &errors)) {
+    if (!runFixture({ u"start"_s, m_root->filePath(u"sshd"_s) }, config, &output, &errors)) {
         m_error = u"sshd did not start: "_s + QString::fromUtf8(errors).trimmed();
         stop();
         return false;
@@ -84,7 +84,7 @@ void SshdFixture::stop()
     if (!m_root)
         return;
     // Ends the server and every session it started, each by its PID.
-    (void)runFixture({u"stop"_s, m_root->filePath(u"sshd"_s)}, {}, nullptr, nullptr);
+    (void)runFixture({ u"stop"_s, m_root->filePath(u"sshd"_s) }, {}, nullptr, nullptr);
     m_root.reset();
     m_port = 0;
 }
@@ -135,11 +135,9 @@ void SshdFixture::setFake(const QString &name, const QByteArray &body) const
 
 Server SshdFixture::server() const
 {
-    return Server{.id = QUuid::createUuid(),
-                  .name = u"fixture"_s,
-                  .host = u"127.0.0.1"_s,
-                  .user = currentUser(),
-                  .port = m_port};
+    return Server {
+        .id = QUuid::createUuid(), .name = u"fixture"_s, .host = u"127.0.0.1"_s, .user = currentUser(), .port = m_port
+    };
 }
 
 namespace TestSupport
@@ -149,7 +147,7 @@ int unusedPort()
     const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
     if (socket < 0)
         return 0;
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof(address);

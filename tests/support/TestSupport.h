@@ -22,8 +22,7 @@ void writeFile(const QString &path, const QByteArray &data);
 namespace TestSupport
 {
 // Runs the event loop until the future ends; false after `timeoutMs`.
-template<typename T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 20000)
+template <typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 20000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!future.isFinished() && !deadline.hasExpired())
