@@ -128,7 +128,8 @@ QUuid JsonReader::uuid(QStringView key)
     const QString text = value->toString();
     // Only the bare 36-character form is an identifier; braces or other lengths are not.
     const QUuid id = text.size() == 36 ? QUuid::fromString(text) : QUuid();
-    if (id.isNull()) {
+    // A null result is also what a failed parse gives, so the nil identifier is recognised by its text.
+    if (uuidText(id) != text.toUpper()) {
         fail(u'"' + key.toString() + u"\" is not a UUID");
         return {};
     }

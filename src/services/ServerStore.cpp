@@ -1,6 +1,7 @@
 #include "ServerStore.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <QDir>
@@ -199,9 +200,11 @@ void ServerStore::seedDefaults()
 
 void ServerStore::setupTimer()
 {
-    const auto interval = std::max<std::chrono::milliseconds>(std::chrono::seconds(m_settings.refreshIntervalSeconds),
-                                                              minimumRefreshInterval);
-    m_refreshTimer.start(interval);
+    // Clamped in seconds before converting: QTimer takes an int of milliseconds, so a huge stored
+    // interval would wrap to a tiny or negative one.
+    const qint64 seconds = std::clamp<qint64>(
+        m_settings.refreshIntervalSeconds, minimumRefreshInterval.count(), std::numeric_limits<int>::max() / 1000);
+    m_refreshTimer.start(std::chrono::seconds(seconds));
 }
 
 qsizetype ServerStore::indexOf(const QUuid &id) const
@@ -333,14 +336,19 @@ QFuture<void> ServerStore::refreshServer(const Server &server)
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
     QFuture<void> future = promise->future();
+    refreshServer(server, [promise] { promise->finish(); });
+    return future;
+}
+
+void ServerStore::refreshServer(const Server &server, std::function<void()> done)
+{
     runInPool<ServerMetrics>(
         [collector = m_dependencies.collector, server](std::stop_token stop) { return collector(server, stop); },
-        [this, id = server.id, promise](const ServerMetrics &metrics) {
+        [this, id = server.id, done = std::move(done)](const ServerMetrics &metrics) {
             if (storeSample(id, metrics))
                 save();
-            promise->finish();
+            done();
         });
-    return future;
 }
 
 QFuture<bool> ServerStore::restartContainer(const Server &server, const QString &containerId)
@@ -355,11 +363,12 @@ QFuture<bool> ServerStore::restartContainer(const Server &server, const QString 
                             promise->addResult(succeeded);
                             promise->finish();
                         };
-                        if (!succeeded) {
+                        // A plain callback rather than a continuation on the store: a continuation
+                        // whose context is gone when the store goes away aborts.
+                        if (succeeded)
+                            refreshServer(server, done);
+                        else
                             done();
-                            return;
-                        }
-                        refreshServer(server).then(this, done);
                     });
     return future;
 }
@@ -371,8 +380,10 @@ bool ServerStore::storeSample(const QUuid &id, const ServerMetrics &metrics)
         return false;
     QList<Server> servers = m_servers;
     servers[index].metrics = metrics;
+    // The check sees the server as stored, even if an observer edits the list meanwhile.
+    const Server stored = servers.at(index);
     setServers(servers);
-    checkAlerts(m_servers.at(index), metrics);
+    checkAlerts(stored, metrics);
     return true;
 }
 

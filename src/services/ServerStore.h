@@ -99,6 +99,8 @@ Q_SIGNALS:
 
 private:
     void seedDefaults();
+    // The single refresh, calling `done` on the GUI thread at its end (not when the store goes first).
+    void refreshServer(const Server &server, std::function<void()> done);
     void setRefreshing(bool refreshing);
     void setLastRefreshedAll(const std::optional<QDateTime> &date);
     // Stores the sample in the server with that id, if it still exists; true when stored.

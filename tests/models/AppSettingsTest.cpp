@@ -36,6 +36,8 @@ TEST_P(SettingsReading, IsLenientPerKeyAndStrictPerType)
     ASSERT_EQ(settings.has_value(), row.readable);
     if (!settings)
         return;
+    // Without the key the date is the time of reading.
+    EXPECT_LT(std::abs(settings->firstLaunchDate.secsTo(QDateTime::currentDateTimeUtc())), 5);
     AppSettings expected = row.expected;
     expected.firstLaunchDate = settings->firstLaunchDate;
     EXPECT_EQ(*settings, expected);

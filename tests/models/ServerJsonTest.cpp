@@ -79,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "MissingPort", arrayOf(replaced("\"port\":22,", "")), false },
         ReadCase { "PortAsText", arrayOf(replaced("\"port\":22", "\"port\":\"22\"")), false },
         ReadCase { "LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), true },
+        ReadCase { "NilUuid",
+                   arrayOf(replaced("6F9619FF-8B86-D011-B42D-00C04FC964FF", "00000000-0000-0000-0000-000000000000")),
+                   true },
         ReadCase { "BadUuid", arrayOf(replaced("6F9619FF-", "6F9619FG-")), false },
         ReadCase {
             "BracedUuid",

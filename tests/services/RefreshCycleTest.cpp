@@ -141,11 +141,17 @@ TEST_F(RefreshCycle, PausedServerRefreshedFromItsCardStoresWithoutAlerts)
     ServerStore &store = storeWith({ remote(u"Paused"_s, false) });
     collector = [](const Server &, std::stop_token) { return ServerMetrics::offline(u"Connection refused"_s); };
     QFile::remove(serversFile());
+    const auto lastFullRefresh = store.lastRefreshedAll();
+    QSignalSpy refreshing(&store, &ServerStore::isRefreshingChanged);
+    QSignalSpy lastRefreshed(&store, &ServerStore::lastRefreshedAllChanged);
     ASSERT_TRUE(waitFor(store.refreshServer(store.servers().at(0))));
     EXPECT_EQ(store.servers().at(0).metrics->errorMessage, u"Connection refused"_s);
     EXPECT_TRUE(alerts.empty());
     EXPECT_TRUE(QFileInfo::exists(serversFile()));
-    EXPECT_FALSE(store.lastRefreshedAll() && store.isRefreshing());
+    // A single refresh leaves the full refresh's state alone.
+    EXPECT_EQ(store.lastRefreshedAll(), lastFullRefresh);
+    EXPECT_EQ(refreshing.count(), 0);
+    EXPECT_EQ(lastRefreshed.count(), 0);
 }
 
 TEST_F(RefreshCycle, TheLastFinisherWins)
@@ -242,6 +248,8 @@ TEST_F(RefreshCycle, GlobalStatusOverEnabledServers)
     ServerStore &store = makeStore();
     store.setServers({ offline, critical, pausedOffline });
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::offline);
+    store.setServers({ critical, offline });
+    EXPECT_EQ(store.globalStatus(), ServerHealthStatus::offline);
     store.setServers({ critical, pausedOffline });
     EXPECT_EQ(store.globalStatus(), ServerHealthStatus::critical);
     store.setServers({ pausedOffline, remote(u"new"_s) });
@@ -291,5 +299,27 @@ TEST_F(RefreshCycle, DestroyingTheStoreStopsRunningCollections)
     (void)store.refreshAll();
     destroyStore();
     EXPECT_TRUE(sawStop);
+}
+
+TEST_F(RefreshCycle, DestroyingTheStoreDuringARestartsRefreshEndsItsFuture)
+{
+    std::atomic<bool> collecting = false;
+    ServerStore &store = storeWith({ remote(u"A"_s) });
+    restarter = [](const Server &, const QString &) { return true; };
+    collector = [&](const Server &, std::stop_token stop) {
+        collecting = true;
+        while (!stop.stop_requested())
+            QThread::msleep(5);
+        return sample(0);
+    };
+    const QFuture<bool> restart = store.restartContainer(store.servers().at(0), u"c1"_s);
+    const QDeadlineTimer deadline(5000);
+    while (!collecting && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(collecting);
+    destroyStore();
+    // The future ends (cancelled, without a result) instead of waiting forever or aborting.
+    EXPECT_TRUE(restart.isFinished());
+    EXPECT_TRUE(restart.isCanceled());
 }
 } // namespace

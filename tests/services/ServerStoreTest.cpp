@@ -253,7 +253,13 @@ TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
     EXPECT_EQ(store.refreshTimerInterval(), 30s);
     AppSettings settings = store.settings();
     for (const auto &[stored, expected] :
-         { std::pair { qint64(5), 10s }, { qint64(120), 120s }, { qint64(10), 10s } }) {
+         { std::pair { qint64(5), 10s },
+           { qint64(120), 120s },
+           { qint64(10), 10s },
+           // beyond what a timer can hold: the longest it can, never a wrapped short one
+           { qint64(4294968), std::chrono::seconds(2147483) },
+           { qint64(2147484), std::chrono::seconds(2147483) },
+           { std::numeric_limits<qint64>::max(), std::chrono::seconds(2147483) } }) {
         settings.refreshIntervalSeconds = stored;
         store.setSettings(settings);
         store.setupTimer();
