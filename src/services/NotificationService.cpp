@@ -25,7 +25,10 @@ QString appleScriptLiteral(QString text)
     return u'"' + text + u'"';
 }
 
-// Started on its own and never waited for: a notifier that hangs cannot hold the caller.
+} // namespace
+
+namespace NotificationService
+{
 void launchDetached(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -36,10 +39,7 @@ void launchDetached(const QString &program, const QStringList &arguments)
     process.setStandardErrorFile(QProcess::nullDevice());
     (void)process.startDetached();
 }
-} // namespace
 
-namespace NotificationService
-{
 void sendAlert(const QString &title, const QString &message, const QString &key, bool withSound, const Options &options)
 {
     const QDateTime now = options.now();
@@ -51,11 +51,11 @@ void sendAlert(const QString &title, const QString &message, const QString &key,
     sent().insert(key, now);
 
 #ifdef Q_OS_MACOS
-    launchDetached(u"/usr/bin/osascript"_s, { u"-e"_s, appleScriptStatement(title, message, withSound) });
+    options.launch(u"/usr/bin/osascript"_s, { u"-e"_s, appleScriptStatement(title, message, withSound) });
 #else
     const QString program = QStandardPaths::findExecutable(u"notify-send"_s, options.searchPath);
     if (!program.isEmpty())
-        launchDetached(program, notifySendArguments(title, message, withSound));
+        options.launch(program, notifySendArguments(title, message, withSound));
 #endif
 }
 

@@ -10,11 +10,15 @@
 // returns at once and never waits for the notifier. Failures are silent.
 namespace NotificationService
 {
+// Starts the notifier on its own and never waits for it: a notifier that hangs cannot hold the caller.
+void launchDetached(const QString &program, const QStringList &arguments);
+
 // Seams for tests; production uses the defaults.
 struct Options
 {
     std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
     QStringList searchPath = {}; // where notify-send is looked for; empty: the program's PATH
+    std::function<void(const QString &program, const QStringList &arguments)> launch = &launchDetached;
 };
 
 // `title` is the alert's headline, `message` its body; the application name is always "Norvanta".

@@ -52,22 +52,29 @@ protected:
         return lists;
     }
 
-    QStringList postedTitles(qsizetype count) const
-    {
-        QStringList titles;
-        for (const QStringList &arguments : posts(count))
-            titles << arguments.value(arguments.size() - 2);
-        titles.sort();
-        return titles;
-    }
-
     QTemporaryDir m_dir;
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     NotificationService::Options options;
     const QString key = QUuid::createUuid().toString() + u"-offline"_s;
 };
 
-TEST_F(Notifications, OnePostPerKeyEvery300Seconds)
+// The cooldown is checked through a recording launcher: nothing runs in parallel, so a post that
+// should not have happened cannot hide behind one that arrives late.
+class Cooldown : public Notifications
+{
+protected:
+    void SetUp() override
+    {
+        Notifications::SetUp();
+        options.launch = [this](const QString &program, const QStringList &arguments) {
+            launched << program.section(u'/', -1) + u' ' + arguments.value(arguments.size() - 2);
+        };
+    }
+
+    QStringList launched;
+};
+
+TEST_F(Cooldown, OnePostPerKeyEvery300Seconds)
 {
     const QDateTime start = now;
     send(u"first"_s, key);
@@ -79,7 +86,20 @@ TEST_F(Notifications, OnePostPerKeyEvery300Seconds)
     now = start.addSecs(100); // the clock was set back behind the last post
     send(u"clock set back"_s, key);
 
-    EXPECT_EQ(postedTitles(3), (QStringList { u"after cooldown"_s, u"first"_s, u"other key"_s }));
+    EXPECT_EQ(launched,
+              (QStringList { u"notify-send first"_s, u"notify-send other key"_s, u"notify-send after cooldown"_s }));
+}
+
+TEST_F(Cooldown, MissingNotifierIsSilentAndStillBlocksTheKey)
+{
+    options.searchPath = { m_dir.filePath(u"empty"_s) };
+    send(u"lost"_s, key);
+    EXPECT_TRUE(launched.isEmpty());
+    options.searchPath = { m_dir.filePath(u"bin"_s) };
+    now = now.addSecs(10);
+    send(u"blocked"_s, key);
+    send(u"marker"_s, key + u"-ram"_s);
+    EXPECT_EQ(launched, QStringList { u"notify-send marker"_s });
 }
 
 TEST_F(Notifications, ArgumentListWithAndWithoutSound)
@@ -97,17 +117,6 @@ TEST_F(Notifications, ArgumentListWithAndWithoutSound)
                              u"-Disk \"Full\""_s,
                              u"--help; $(id) \\ 'x'"_s }));
     EXPECT_EQ(lists[1], (QStringList { u"--app-name=Norvanta"_s, u"--"_s, u"Quiet"_s, u"no sound"_s }));
-}
-
-TEST_F(Notifications, MissingNotifierIsSilentAndStillBlocksTheKey)
-{
-    options.searchPath = { m_dir.filePath(u"empty"_s) };
-    send(u"lost"_s, key);
-    options.searchPath = { m_dir.filePath(u"bin"_s) };
-    now = now.addSecs(10);
-    send(u"blocked"_s, key);
-    send(u"marker"_s, key + u"-ram"_s);
-    EXPECT_EQ(postedTitles(1), (QStringList { u"marker"_s }));
 }
 
 TEST(NotificationScript, OneStatementWithEscapedLiteralsInOrder)
