@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
 
     // SIGTERM, SIGINT and the session manager's quit all end in one normal quit, which saves.
     TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::quitRequested, &app, &QCoreApplication::quit);
+    // exit() rather than quit(): a quit request can be refused by a window, and the signal comes once.
+    QObject::connect(&termination, &TerminationSignals::quitRequested, &app, [] { QCoreApplication::exit(0); });
     // Starting at login is not the session manager's to decide.
     const auto noRestart = [](QSessionManager &manager) { manager.setRestartHint(QSessionManager::RestartNever); };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, noRestart);

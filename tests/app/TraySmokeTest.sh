@@ -107,8 +107,13 @@ xdotool mousemove --window "$icon" 10 10 click 1
 wait_for "the dashboard window (400 x 560)" has_window_of_size 400 560
 /usr/bin/import -display "$DISPLAY" -window root "$artifacts/tray-smoke.png"
 
-# A right click closes it like a left one.
+xdotool mousemove --window "$icon" 10 10 click 1
+wait_for "the dashboard window to close" has_no_window_of_size 400 560
+# A right click opens it like a left one (past the guard against reopening at once).
+sleep 0.4
 xdotool mousemove --window "$icon" 10 10 click 3
+wait_for "the dashboard window (400 x 560) from a right click" has_window_of_size 400 560
+xdotool mousemove --window "$icon" 10 10 click 1
 wait_for "the dashboard window to close" has_no_window_of_size 400 560
 
 # Once the first refresh has saved its sample, only the quit itself can write the files again.
