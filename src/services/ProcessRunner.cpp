@@ -1,5 +1,10 @@
 #include "ProcessRunner.h"
 
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QProcess>
 
@@ -14,6 +19,8 @@ ProcessOutcome run(const QString &program,
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardInputFile(QProcess::nullDevice());
+    // Its own process group, so a kill also reaches what a shell started (a hung docker inside $(...)).
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start(program, arguments, QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         outcome.status = ProcessOutcome::Status::FailedToStart;
@@ -32,6 +39,7 @@ ProcessOutcome run(const QString &program,
             // Record why before killing: afterwards QProcess only reports a crash.
             outcome.status =
                 stop.stop_requested() ? ProcessOutcome::Status::Cancelled : ProcessOutcome::Status::TimedOut;
+            ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
             process.kill();
             process.waitForFinished(-1);
             outcome.standardOutput = process.readAllStandardOutput();

@@ -60,10 +60,14 @@ QString expandTilde(const QString &path)
     QString home;
     if (name.isEmpty()) {
         home = QDir::homePath();
-    } else if (const passwd *entry = ::getpwnam(name.toLocal8Bit().constData())) {
-        home = QString::fromLocal8Bit(entry->pw_dir);
     } else {
-        return path;
+        // The reentrant form: collections run on several pool threads at once.
+        passwd entry {};
+        passwd *found = nullptr;
+        char buffer[4096];
+        if (::getpwnam_r(name.toLocal8Bit().constData(), &entry, buffer, sizeof buffer, &found) != 0 || !found)
+            return path;
+        home = QString::fromLocal8Bit(found->pw_dir);
     }
     return slash < 0 ? home : home + path.mid(slash);
 }
