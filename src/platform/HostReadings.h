@@ -16,13 +16,14 @@ struct TemperatureService
     bool operator==(const TemperatureService &) const = default;
 };
 
-// CPU time since boot, in ticks. Four 32-bit counters that wrap past their largest value.
+// CPU time since boot, in ticks, as wide as the host keeps them. Differences between two readings
+// are taken modulo 2^32, as of the 32-bit counters some hosts keep; a share since boot needs the full width.
 struct CpuTicks
 {
-    quint32 user = 0;
-    quint32 system = 0;
-    quint32 idle = 0;
-    quint32 nice = 0;
+    quint64 user = 0;
+    quint64 system = 0;
+    quint64 idle = 0;
+    quint64 nice = 0;
 
     bool operator==(const CpuTicks &) const = default;
 };

@@ -309,12 +309,11 @@ std::optional<CpuTicks> LinuxHost::cpuTicks() const
             return std::nullopt;
         values[i - 1] = quint64(*value);
     }
-    // Kept to 32 bits like the counters they stand for: a wrapped counter is the collector's business.
     return CpuTicks {
-        .user = quint32(values[0]),
-        .system = quint32(values[2] + values[5] + values[6]),
-        .idle = quint32(values[3] + values[4]),
-        .nice = quint32(values[1]),
+        .user = values[0],
+        .system = values[2] + values[5] + values[6],
+        .idle = values[3] + values[4],
+        .nice = values[1],
     };
 }
 

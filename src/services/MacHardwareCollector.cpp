@@ -167,7 +167,8 @@ QString friendlyModelName(const QString &identifier)
 // Mac identifiers look like Mac14,3 or MacBookPro18,3; other machines keep the name they report.
 QString modelNameFor(const QString &identifier)
 {
-    static const QRegularExpression macIdentifier(u"^i?Mac[A-Za-z]*\\d+,\\d+$"_s);
+    // The bare "Mac" is the fallback for a host that reports no model, named as such.
+    static const QRegularExpression macIdentifier(u"^(i?Mac[A-Za-z]*\\d+,\\d+|Mac)$"_s);
     return macIdentifier.match(identifier).hasMatch() ? friendlyModelName(identifier) : identifier;
 }
 
@@ -251,14 +252,15 @@ double queryCpuUsage(HostReadings &host)
     if (!ticks)
         return 0;
 
-    // Unsigned 32-bit subtraction gives the difference modulo 2^32, so a wrapped counter still counts.
+    // The difference modulo 2^32, so a wrapped 32-bit counter still counts.
+    const auto since = [](quint64 now, quint64 before) { return quint64(quint32(now - before)); };
     CpuTicks delta = *ticks;
     if (const auto previous = samples.prevCpuLoad.constFind(host.identity());
         previous != samples.prevCpuLoad.constEnd()) {
-        delta.user = ticks->user - previous->user;
-        delta.system = ticks->system - previous->system;
-        delta.idle = ticks->idle - previous->idle;
-        delta.nice = ticks->nice - previous->nice;
+        delta.user = since(ticks->user, previous->user);
+        delta.system = since(ticks->system, previous->system);
+        delta.idle = since(ticks->idle, previous->idle);
+        delta.nice = since(ticks->nice, previous->nice);
     }
     samples.prevCpuLoad.insert(host.identity(), *ticks);
 

@@ -133,6 +133,13 @@ TEST(CpuUsage, FirstCallSinceBootThenSinceThePreviousCall)
     EXPECT_EQ(queryCpuUsage(host), 0);
 }
 
+TEST(CpuUsage, FirstCallUsesTheFullCountersPast32Bits)
+{
+    FakeHost host;
+    host.ticks = CpuTicks { .user = 3'000'000'000, .system = 0, .idle = 5'000'000'000, .nice = 0 };
+    EXPECT_DOUBLE_EQ(queryCpuUsage(host), 37.5);
+}
+
 TEST(CpuUsage, WrappedCounterGivesTheSmallDifference)
 {
     FakeHost host;
@@ -301,7 +308,7 @@ TEST(Snapshot, FallbacksWhenTheHostReportsNothing)
     const MacHardwareInfo info = collect(host);
     EXPECT_EQ(info.chip, u"Apple Silicon"_s);
     EXPECT_EQ(info.modelIdentifier, u"Mac"_s);
-    EXPECT_EQ(info.modelName, u"Mac"_s);
+    EXPECT_EQ(info.modelName, u"Apple Silicon Mac"_s);
     EXPECT_EQ(info.gpuCores, u"Integrated GPU (Metal)"_s);
     EXPECT_EQ(info.osVersion, u"macOS"_s);
     EXPECT_EQ(info.osBuild, QString());

@@ -58,6 +58,8 @@ protected:
 
 TEST_F(SshCollection, CollectsTheHostsRealFigures)
 {
+    // A client that fails, as one without an engine does, lists no containers whatever this machine has.
+    sshd().setFake(u"docker"_s, "exit 1");
     const ServerMetrics metrics = collect(sshd().server());
     ASSERT_FALSE(metrics.errorMessage.has_value()) << metrics.errorMessage->toStdString();
 
@@ -72,7 +74,7 @@ TEST_F(SshCollection, CollectsTheHostsRealFigures)
     EXPECT_LE(metrics.cpuPercent, 100);
     EXPECT_GT(metrics.loadAvg1m + 1, 0);
     EXPECT_FALSE(metrics.gpuPercent.has_value());
-    EXPECT_TRUE(metrics.containers.isEmpty()); // no docker client on the remote search path
+    EXPECT_TRUE(metrics.containers.isEmpty());
     EXPECT_GT(metrics.latencyMs, 0);
 }
 
