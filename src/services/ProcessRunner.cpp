@@ -49,12 +49,9 @@ ProcessOutcome run(const QString &program,
     }
     outcome.standardOutput = process.readAllStandardOutput();
     outcome.standardError = process.readAllStandardError();
-    if (process.exitStatus() == QProcess::CrashExit) {
-        outcome.status = ProcessOutcome::Status::Crashed;
-    } else {
-        outcome.status = ProcessOutcome::Status::Finished;
-        outcome.exitCode = process.exitCode();
-    }
+    outcome.status = process.exitStatus() == QProcess::CrashExit ? ProcessOutcome::Status::Crashed
+                                                                 : ProcessOutcome::Status::Finished;
+    outcome.exitCode = process.exitCode(); // for a crash, the number of the signal that ended it
     return outcome;
 }
 } // namespace ProcessRunner

@@ -19,7 +19,7 @@ struct ProcessOutcome
     };
 
     Status status = Status::FailedToStart;
-    int exitCode = -1; // meaningful only when Finished
+    int exitCode = -1; // the exit status when Finished, the signal number when Crashed
     QByteArray standardOutput = {};
     QByteArray standardError = {};
     QString errorString = {}; // the launcher's own text when the program did not start

@@ -45,6 +45,10 @@ TEST(ProcessRunner, OutcomesOfFinishedAndMissingPrograms)
     EXPECT_EQ(finished.standardOutput, "out");
     EXPECT_EQ(finished.standardError, "err");
 
+    const ProcessOutcome crashed = ProcessRunner::run(u"/bin/sh"_s, { u"-c"_s, u"kill -9 $$"_s }, 10s);
+    EXPECT_EQ(crashed.status, ProcessOutcome::Status::Crashed);
+    EXPECT_EQ(crashed.exitCode, 9);
+
     const ProcessOutcome missing = ProcessRunner::run(u"/nonexistent/program"_s, {}, 10s);
     EXPECT_EQ(missing.status, ProcessOutcome::Status::FailedToStart);
     EXPECT_FALSE(missing.errorString.isEmpty());
