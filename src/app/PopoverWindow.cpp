@@ -27,8 +27,11 @@ void PopoverWindow::setContent(QWidget *content)
         m_content->deleteLater();
     }
     m_content = content;
-    if (content)
+    if (content) {
+        // The window takes the size of what its page shows (the dashboard or a sheet) and follows it.
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
         layout()->addWidget(content);
+    }
 }
 
 QWidget *PopoverWindow::content() const

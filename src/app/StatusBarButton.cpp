@@ -4,26 +4,12 @@
 
 #include <QStringList>
 
+#include "services/DisplayFormat.h"
+
 using namespace Qt::StringLiterals;
 
 namespace
 {
-QString degrees(double celsius)
-{
-    return QString::asprintf("%.0f", celsius) + u"°C"_s;
-}
-
-QString serverText(qsizetype enabled, qsizetype up)
-{
-    if (enabled == 0)
-        return u"0"_s;
-    if (up == enabled)
-        return QString::number(up) + u" OK"_s;
-    if (up == 0)
-        return u"ALL OFF"_s;
-    return QString::number(up) + u'/' + QString::number(enabled) + u" OK"_s;
-}
-
 QString symbolName(bool anyDown, const AppSettings &settings)
 {
     if (anyDown)
@@ -64,9 +50,9 @@ Content compose(const QList<Server> &servers, const AppSettings &settings, const
 
     const MacHardwareCollector::QuickThermals thermals =
         readings.thermals ? readings.thermals() : MacHardwareCollector::QuickThermals {};
-    const QString socText = thermals.avgSoc > 0 ? degrees(thermals.avgSoc) : u"--°C"_s;
-    const QString peakText = thermals.peakSoc > 0 ? degrees(thermals.peakSoc) : u"--°C"_s;
-    const QString ssdText = thermals.ssd ? degrees(*thermals.ssd) : u"--°C"_s;
+    const QString socText = thermals.avgSoc > 0 ? DisplayFormat::degrees(thermals.avgSoc) : u"--°C"_s;
+    const QString peakText = thermals.peakSoc > 0 ? DisplayFormat::degrees(thermals.peakSoc) : u"--°C"_s;
+    const QString ssdText = thermals.ssd ? DisplayFormat::degrees(*thermals.ssd) : u"--°C"_s;
 
     QStringList parts;
     for (const MenuBarItem item : MenuBarItems::allCases) {
@@ -83,16 +69,17 @@ Content compose(const QList<Server> &servers, const AppSettings &settings, const
             parts.append(u"SSD "_s + ssdText);
             break;
         case MenuBarItem::cpuUsage:
-            parts.append(QString::asprintf("CPU %.0f%%", readings.cpuUsage ? readings.cpuUsage() : 0.0));
+            parts.append(u"CPU "_s + DisplayFormat::fixed(readings.cpuUsage ? readings.cpuUsage() : 0.0, 0) + u'%');
             break;
         case MenuBarItem::gpuUsage:
-            parts.append(QString::asprintf("GPU %.0f%%", readings.gpuUsage ? readings.gpuUsage() : 0.0));
+            parts.append(u"GPU "_s + DisplayFormat::fixed(readings.gpuUsage ? readings.gpuUsage() : 0.0, 0) + u'%');
             break;
         case MenuBarItem::ramUsage:
-            parts.append(QString::asprintf("RAM %.0f%%", readings.ramUsage ? readings.ramUsage().percent : 0.0));
+            parts.append(u"RAM "_s + DisplayFormat::fixed(readings.ramUsage ? readings.ramUsage().percent : 0.0, 0)
+                         + u'%');
             break;
         case MenuBarItem::serverStatus:
-            parts.append(serverText(enabled, up));
+            parts.append(DisplayFormat::serverStatus(servers));
             break;
         }
     }

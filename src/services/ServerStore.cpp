@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
+#include "DisplayFormat.h"
 #include "NotificationService.h"
 #include "SSHMetricsCollector.h"
 #include "models/JsonReader.h"
@@ -400,16 +401,15 @@ void ServerStore::checkAlerts(const Server &server, const ServerMetrics &metrics
     }
     if (metrics.diskPercent() >= m_settings.alertDiskThresholdPercent) {
         m_dependencies.alertPoster(u"Disk Full Warning: "_s + server.name,
-                                   QString::asprintf("Disk is at %.1f%% (%.1f GB used of %.1f GB)",
-                                                     metrics.diskPercent(),
-                                                     metrics.diskUsedGB,
-                                                     metrics.diskTotalGB),
+                                   u"Disk is at "_s + DisplayFormat::fixed(metrics.diskPercent(), 1) + u"% ("_s
+                                       + DisplayFormat::fixed(metrics.diskUsedGB, 1) + u" GB used of "_s
+                                       + DisplayFormat::fixed(metrics.diskTotalGB, 1) + u" GB)"_s,
                                    key + u"-disk"_s,
                                    withSound);
     }
     if (metrics.memoryPercent() >= m_settings.alertRamThresholdPercent) {
         m_dependencies.alertPoster(u"High RAM Usage: "_s + server.name,
-                                   QString::asprintf("Memory is at %.1f%%", metrics.memoryPercent()),
+                                   u"Memory is at "_s + DisplayFormat::fixed(metrics.memoryPercent(), 1) + u'%',
                                    key + u"-ram"_s,
                                    withSound);
     }

@@ -10,7 +10,7 @@
 #include "StatusItem.h"
 #include "models/UIState.h"
 #include "services/PinRules.h"
-#include "services/StoreFixture.h"
+#include "support/StoreFixture.h"
 #include "views/MenuBarView.h"
 #include "views/OnboardingView.h"
 
@@ -84,6 +84,23 @@ TEST_F(AppDelegateTest, PopoverIsAFramelessToolWindowOfTheDashboardSize)
     EXPECT_TRUE(popover->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(popover->size(), QSize(400, 560));
     EXPECT_TRUE(delegate->hasEventMonitor());
+}
+
+TEST_F(AppDelegateTest, WindowTakesTheSheetsSizeAndReturnsToTheDashboards)
+{
+    launch();
+    delegate->showPopover();
+    PopoverWindow *popover = delegate->popover();
+    delegate->ui()->setShowingAddServer(true);
+    processEvents();
+    EXPECT_EQ(popover->size(), QSize(480, 460));
+    delegate->ui()->setShowingAddServer(false);
+    delegate->ui()->setShowingSettings(true);
+    processEvents();
+    EXPECT_EQ(popover->size(), QSize(400, 560));
+    delegate->ui()->setShowingSettings(false);
+    processEvents();
+    EXPECT_EQ(popover->size(), QSize(400, 560));
 }
 
 TEST_F(AppDelegateTest, ClosingClearsTheThreeSheetFlagsInOrderAndStopsTheMonitor)

@@ -14,7 +14,7 @@
 #include "PopoverWindow.h"
 #include "StatusItem.h"
 #include "services/PinRules.h"
-#include "services/StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace Qt::StringLiterals;
 using Pins = std::set<MenuBarItem>;

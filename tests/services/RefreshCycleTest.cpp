@@ -3,7 +3,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace Qt::StringLiterals;
 using TestSupport::readFile;
@@ -216,6 +216,18 @@ TEST_F(RefreshCycle, AlertsFollowTheThresholds)
     ASSERT_TRUE(waitFor(store.refreshAll()));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, u"Disk is at 90.0% (90.0 GB used of 100.0 GB)"_s);
+
+    // An exact half rounds to even, as printf does.
+    alerts.clear();
+    collector = [](const Server &, std::stop_token) {
+        ServerMetrics m = sample(1);
+        m.diskUsedGB = 45.25;
+        m.diskTotalGB = 50;
+        return m;
+    };
+    ASSERT_TRUE(waitFor(store.refreshAll()));
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, u"Disk is at 90.5% (45.2 GB used of 50.0 GB)"_s);
 
     alerts.clear();
     collector = [](const Server &, std::stop_token) {

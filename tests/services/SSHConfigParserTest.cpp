@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 
-#include "StoreFixture.h"
+#include "support/StoreFixture.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -1,0 +1,60 @@
+#include "ProminentButton.h"
+
+#include <QPainter>
+
+#include "Fonts.h"
+#include "Palette.h"
+
+namespace
+{
+QMargins padding(ProminentButton::ControlSize size)
+{
+    switch (size) {
+    case ProminentButton::Small:
+        return { 8, 3, 8, 3 };
+    case ProminentButton::Regular:
+        return { 12, 5, 12, 5 };
+    case ProminentButton::Large:
+        return { 16, 8, 16, 8 };
+    }
+    return {};
+}
+} // namespace
+
+ProminentButton::ProminentButton(const QString &text, ControlSize controlSize, QWidget *parent)
+    : QPushButton(text, parent)
+    , m_controlSize(controlSize)
+{
+    setFont(Fonts::system(controlSize == Small ? 11 : controlSize == Regular ? 13 : 15, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize ProminentButton::sizeHint() const
+{
+    const QMargins pad = padding(m_controlSize);
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    return { text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom() };
+}
+
+void ProminentButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = Palette::blue();
+    if (!isEnabled())
+        fill = Palette::withOpacity(Palette::gray(), 0.5);
+    else if (isDown())
+        fill = fill.darker(120);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()), 5, 5);
+    if (hasFocus()) {
+        painter.setPen(QPen(Palette::withOpacity(Palette::blue(), 0.5), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
+    }
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A filled circle of a fixed diameter.
+class StatusDot final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(StatusDot)
+
+public:
+    explicit StatusDot(int diameter, QWidget *parent = nullptr);
+
+    void setColor(const QColor &color);
+    [[nodiscard]] QColor color() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+};
