@@ -70,9 +70,11 @@ TEST(ColorScales, StatusDotByPauseSampleAndHealth)
 TEST(MenuBarView, UpdatedTextHasSecondsAndNoDateOrZone)
 {
     const QDateTime date(QDate(2026, 3, 4), QTime(15, 4, 5));
-    EXPECT_EQ(
-        MenuBarView::updatedText(date, QLocale(u"en_US"_s)),
-        u"Updated 3:04:05\u202fPM"_s.replace(u'\u202f', QLocale(u"en_US"_s).toString(QTime(15, 0), u"h AP"_s).at(1)));
+    // The 12-hour form: hours, minutes, seconds and the day period, whatever blank stands before it.
+    const QString american = MenuBarView::updatedText(date, QLocale(u"en_US"_s));
+    EXPECT_TRUE(american.startsWith(u"Updated 3:04:05"_s)) << american.toStdString();
+    EXPECT_TRUE(american.endsWith(u"PM"_s)) << american.toStdString();
+    EXPECT_LE(american.size(), QStringLiteral("Updated 3:04:05 PM").size());
     EXPECT_EQ(MenuBarView::updatedText(date, QLocale(u"de_DE"_s)), u"Updated 15:04:05"_s);
     EXPECT_EQ(MenuBarView::updatedText(date, QLocale(u"en_GB"_s)), u"Updated 15:04:05"_s);
 }
