@@ -12,6 +12,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "Divider.h"
 #include "Fonts.h"
@@ -68,9 +69,26 @@ QCheckBox *toggle(const QString &text, const QFont &font)
     return box;
 }
 
+// A slider that leaves the mouse wheel to the scrolling sheet: scrolling past it must not change a
+// setting (the interval would restart the refresh timer on every notch).
+class SheetSlider final : public QSlider
+{
+public:
+    SheetSlider()
+        : QSlider(Qt::Horizontal)
+    {
+    }
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        event->ignore();
+    }
+};
+
 QSlider *slider(int minimum, int maximum, const QString &name)
 {
-    auto *result = new QSlider(Qt::Horizontal);
+    auto *result = new SheetSlider;
     result->setRange(minimum, maximum);
     result->setSingleStep(1);
     result->setPageStep(1);

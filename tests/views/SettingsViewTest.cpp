@@ -12,6 +12,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "services/PinRules.h"
 #include "support/TestSupport.h"
@@ -103,6 +105,18 @@ TEST_F(Settings, IntervalSliderWritesEveryStepAndRestartsTheTimerWithoutSaving)
     settleEvents();
     EXPECT_EQ(child<QLabel>(*view, u"refreshIntervalValue"_s)->text(), u"45 seconds"_s);
     EXPECT_EQ(TestSupport::readFile(settingsFile()), before);
+
+    // The wheel scrolls the sheet past the slider and leaves the interval alone.
+    QWheelEvent wheel(QPointF(slider->rect().center()),
+                      slider->mapToGlobal(QPointF(slider->rect().center())),
+                      QPoint(),
+                      QPoint(0, -120),
+                      Qt::NoButton,
+                      Qt::NoModifier,
+                      Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(slider, &wheel);
+    EXPECT_EQ(store.settings().refreshIntervalSeconds, 45);
 
     // The next refresh's save carries it to the file.
     ASSERT_TRUE(TestSupport::waitFor(store.refreshAll()));
@@ -293,12 +307,19 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     ServerStore &store = settledStore();
     ui.setOnboardingStep(3);
     ui.setShowingSettings(true);
-    MenuBarView dashboard(store, ui);
-    dashboard.show();
+    // A window that takes the size of its page, as the popover does.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto *dashboardPage = new MenuBarView(store, ui);
+    layout->addWidget(dashboardPage);
+    MenuBarView &dashboard = *dashboardPage;
+    window.show();
     settleEvents();
     auto *settings = qobject_cast<SettingsView *>(dashboard.sheet());
     ASSERT_TRUE(settings);
-    EXPECT_EQ(dashboard.sizeHint(), QSize(400, 560));
+    EXPECT_EQ(window.size(), QSize(400, 560));
 
     int stepWhenShown = -1;
     const auto connection =
@@ -312,7 +333,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     EXPECT_TRUE(settings->tour()->isVisible());
     EXPECT_FALSE(settings->findChild<QWidget *>(u"settingsContent"_s)->isVisible());
     EXPECT_EQ(settings->tour()->size(), QSize(540, 510));
-    EXPECT_EQ(dashboard.sizeHint(), QSize(540, 510));
+    EXPECT_EQ(window.size(), QSize(540, 510));
 
     // Only the tour's completion closes the tour; Escape does not slip past it to the sheet.
     QTest::keyClick(settings, Qt::Key_Escape);
@@ -329,7 +350,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     settings = qobject_cast<SettingsView *>(dashboard.sheet());
     ASSERT_TRUE(settings && settings->tour());
     EXPECT_EQ(ui.onboardingStep(), 2);
-    EXPECT_EQ(dashboard.sizeHint(), QSize(540, 510));
+    EXPECT_EQ(window.size(), QSize(540, 510));
 
     settings->tour()->onComplete()();
     EXPECT_FALSE(ui.showingOnboarding());
@@ -338,7 +359,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     EXPECT_EQ(dashboard.sheet(), settings);
     EXPECT_EQ(settings->tour(), nullptr);
     EXPECT_TRUE(settings->findChild<QWidget *>(u"settingsContent"_s)->isVisible());
-    EXPECT_EQ(dashboard.sizeHint(), QSize(400, 560));
+    EXPECT_EQ(window.size(), QSize(400, 560));
 }
 
 TEST_F(Settings, QuitWritesBothFilesWithUnsavedChangesBeforeQuitting)
