@@ -32,21 +32,19 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QLabel *label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 void setTextColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     widget->setPalette(palette);
+}
+
+QLabel *label(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *result = new QLabel(text);
+    result->setFont(font);
+    setTextColor(result, color);
+    return result;
 }
 
 // One of the light rounded cards of the sheet: a leading column inset 12.
