@@ -46,11 +46,8 @@ bool PopoverWindow::isShown() const
 
 void PopoverWindow::showRelativeTo(const QRect &anchor)
 {
-    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        move(placement(anchor, size(), screen->availableGeometry()));
+    m_anchor = anchor;
+    place();
     show();
     raise();
     activateWindow();
@@ -65,6 +62,23 @@ QPoint PopoverWindow::placement(const QRect &anchor, QSize size, const QRect &sc
     x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
     y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
     return { x, y };
+}
+
+void PopoverWindow::place()
+{
+    const QScreen *screen = QGuiApplication::screenAt(m_anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        move(placement(m_anchor, size(), screen->availableGeometry()));
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A sheet of another size stays under the icon and on screen.
+    if (isVisible())
+        place();
 }
 
 void PopoverWindow::hideEvent(QHideEvent *event)

@@ -32,7 +32,11 @@ Q_SIGNALS:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void place();
+
     QPointer<QWidget> m_content;
+    QRect m_anchor; // the icon it was last shown under
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QScreen>
+
 namespace
 {
 struct PlacementCase
@@ -30,4 +33,24 @@ INSTANTIATE_TEST_SUITE_P(PopoverWindow,
                                          PlacementCase { "BottomPanel", QRect(490, 680, 20, 20), QPoint(300, 116) },
                                          PlacementCase { "ClickPoint", QRect(500, 10, 1, 1), QPoint(300, 15) }),
                          [](const auto &info) { return std::string(info.param.name); });
+} // namespace
+
+namespace
+{
+// A page of another size (a sheet) keeps the window under the icon and on screen.
+TEST(PopoverWindow, StaysOnScreenWhenItsPageGrows)
+{
+    PopoverWindow window(QSize(400, 560));
+    auto *page = new QWidget;
+    page->setFixedSize(400, 560);
+    window.setContent(page);
+    const QRect screen = window.screen()->availableGeometry();
+    window.showRelativeTo(QRect(screen.right() - 20, screen.top(), 20, 20));
+    QCoreApplication::processEvents();
+    page->setFixedSize(540, 510);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.size(), QSize(540, 510));
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().x();
+}
 } // namespace
