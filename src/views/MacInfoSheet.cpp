@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -581,6 +583,7 @@ void MacInfoSheet::refreshMacInfo()
 
 void MacInfoSheet::toggleSensorList()
 {
+    m_fadeInSensors = !m_ui.showingAllSensors();
     m_ui.setShowingAllSensors(!m_ui.showingAllSensors());
 }
 
@@ -677,7 +680,31 @@ void MacInfoSheet::syncSensors(const MacHardwareInfo &info)
         delete m_rows.takeLast();
     for (qsizetype i = 0; i < info.sensors.size(); ++i)
         m_rows[i]->display(info.sensors[i]);
+    const bool appearing = expanded && m_fadeInSensors && !m_sensorList->isVisibleTo(this);
+    m_fadeInSensors = false;
+    if (!expanded)
+        m_sensorList->setGraphicsEffect(nullptr);
     m_sensorList->setVisible(expanded);
+    if (appearing && m_animationMs > 0) {
+        auto *effect = new QGraphicsOpacityEffect;
+        effect->setOpacity(0);
+        m_sensorList->setGraphicsEffect(effect);
+        auto *fade = new QPropertyAnimation(effect, "opacity", this);
+        fade->setDuration(m_animationMs);
+        fade->setEasingCurve(QEasingCurve::InOutQuad);
+        fade->setEndValue(1.0);
+        // The effect costs an offscreen pass per paint, so it goes once the list is opaque.
+        connect(fade, &QAbstractAnimation::finished, m_sensorList, [list = m_sensorList, effect] {
+            if (list->graphicsEffect() == effect)
+                list->setGraphicsEffect(nullptr);
+        });
+        fade->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+}
+
+void MacInfoSheet::setAnimationDuration(int milliseconds)
+{
+    m_animationMs = milliseconds;
 }
 
 QScrollArea *MacInfoSheet::scrollArea() const

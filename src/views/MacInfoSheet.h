@@ -45,6 +45,8 @@ public:
     void sync();
 
     [[nodiscard]] QScrollArea *scrollArea() const;
+    // How long the opened sensor list fades in (0: it appears at once).
+    void setAnimationDuration(int milliseconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,5 +92,7 @@ private:
     QWidget *m_sensorList = nullptr;
     QVBoxLayout *m_sensorRows = nullptr;
     QList<SensorRow *> m_rows;
+    bool m_fadeInSensors = false; // the next sync shows the list that the header just opened
+    int m_animationMs = 200;
     QScrollArea *m_scroll = nullptr;
 };

@@ -469,6 +469,7 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
 {
     ServerStore &store = storeWith({});
     auto sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet->setAnimationDuration(0);
     sheet->show();
     settleEvents();
     auto *header = sheet->findChild<QAbstractButton *>(u"sensorHeader"_s);
