@@ -371,8 +371,8 @@ QWidget *MacInfoSheet::buildHeader()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = label({}, Fonts::system(15, QFont::Bold), Palette::primary(), u"title"_s);
-    m_subtitle = label({}, Fonts::system(11), Palette::secondary(), u"subtitle"_s);
+    m_title = label({}, Fonts::system(15, QFont::Bold), Palette::primary(), u"sheetTitle"_s);
+    m_subtitle = label({}, Fonts::system(11), Palette::secondary(), u"sheetSubtitle"_s);
     m_title->setWordWrap(true);
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_title);

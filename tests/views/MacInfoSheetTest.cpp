@@ -365,8 +365,9 @@ TEST_F(MacInfoSheetTest, WithoutAStoredSnapshotARenderingCollectsItsOwnAndKeepsI
     MacInfoSheet sheet(store, ui, nullptr, host);
     EXPECT_EQ(host.collections, 1);
     EXPECT_FALSE(ui.macInfo());
-    EXPECT_EQ(childLabel(&sheet, u"title"_s)->text(), u"ThinkStation P3 (Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz)"_s);
-    EXPECT_EQ(childLabel(&sheet, u"subtitle"_s)->text(), u"ThinkStation P3 • Debian GNU/Linux 12"_s);
+    EXPECT_EQ(childLabel(&sheet, u"sheetTitle"_s)->text(),
+              u"ThinkStation P3 (Intel(R) Core(TM) i7-10750H CPU @ 2.60GHz)"_s);
+    EXPECT_EQ(childLabel(&sheet, u"sheetSubtitle"_s)->text(), u"ThinkStation P3 • Debian GNU/Linux 12"_s);
 
     // Every further rendering without a snapshot collects again, and still stores nothing.
     store.setServers({});
