@@ -18,6 +18,7 @@
 #include "views/Palette.h"
 #include "views/PlainButton.h"
 #include "views/SymbolLabel.h"
+#include "views/Symbols.h"
 
 using namespace Qt::StringLiterals;
 
@@ -528,7 +529,7 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
     EXPECT_FALSE(reopened.findChild<QWidget *>(u"sensorList"_s)->isVisibleTo(&reopened));
 }
 
-TEST_F(MacInfoSheetTest, EveryButtonHasAName)
+TEST_F(MacInfoSheetTest, EveryButtonHasANameAndEverySymbolAGlyph)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
@@ -537,5 +538,8 @@ TEST_F(MacInfoSheetTest, EveryButtonHasAName)
         EXPECT_FALSE(plain->accessibleName().isEmpty()) << plain->objectName().toStdString();
     for (auto *push : sheet.findChildren<QPushButton *>())
         EXPECT_FALSE(push->text().isEmpty());
+    // Some symbol names come from tables, out of sight of the source scan.
+    for (auto *symbol : sheet.findChildren<SymbolLabel *>())
+        EXPECT_FALSE(Symbols::ligature(symbol->symbolName()).isEmpty()) << symbol->symbolName().toStdString();
 }
 } // namespace
