@@ -238,9 +238,12 @@ public:
         m_identity->setObjectName(u"identity"_s);
         m_added->setObjectName(u"added"_s);
         m_import->setObjectName(u"import"_s);
+        // Texts wrap; a word too long for the row is cut rather than pushing the button out.
         for (QLabel *text : { m_alias, m_address, m_identity }) {
             text->setWordWrap(true);
-            text->setTextInteractionFlags(Qt::NoTextInteraction);
+            QSizePolicy policy = text->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            text->setSizePolicy(policy);
         }
 
         auto *row = new QHBoxLayout(this);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -596,9 +597,13 @@ TEST_F(AddServerSheetTest, EveryFieldAndButtonHasAnAccessibleName)
               u"Close"_s);
 }
 
-TEST_F(AddServerSheetTest, SavesPicturesOfBothTabs)
+TEST_F(AddServerSheetTest, PicturesOfBothTabsWithLongEntriesKeptInside)
 {
-    writeConfig(fixtureConfig);
+    // A long entry must wrap or stay inside its row, never push the button out of the sheet.
+    writeConfig(QByteArray(fixtureConfig)
+                + "Host buildmachineinthebasementbehindthesecondrouterontheleftbytheboiler\n"
+                  "    HostName build-machine-in-the-basement.internal.example.com\n"
+                  "    IdentityFile ~/.ssh/keys/build-machine-in-the-basement-behind-the-second-router_ed25519\n");
     auto sheet = openSheet({ remoteServer(u"db"_s, u"198.51.100.7"_s) });
     savePng(*sheet, u"add-server-manual-empty"_s);
 
@@ -612,6 +617,15 @@ TEST_F(AddServerSheetTest, SavesPicturesOfBothTabs)
     ui.setAddServerTab(1);
     settleEvents();
     savePng(*sheet, u"add-server-import"_s);
+    const int listWidth = child<QScrollArea>(*sheet, u"importRows"_s)->viewport()->width();
+    for (QWidget *row : visibleRows(*sheet)) {
+        for (const QString &action : { u"import"_s, u"added"_s }) {
+            QWidget *widget = row->findChild<QWidget *>(action);
+            if (widget->isVisibleTo(row))
+                EXPECT_LE(widget->mapTo(row, QPoint(widget->width(), 0)).x(), listWidth)
+                    << rowText(row, u"alias"_s).toStdString();
+        }
+    }
 
     QFile::remove(home.path() + u"/.ssh/config"_s);
     ui.setShowingAllSensors(false);
