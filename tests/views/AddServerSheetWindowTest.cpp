@@ -87,6 +87,28 @@ private:
     QByteArray m_oldHome;
 };
 
+TEST_F(AddServerSheetWindow, OpeningTheSheetTakesTheFocusBackFromAnotherWindow)
+{
+    ServerStore &store = storeWith({});
+    PopoverWindow popover(MenuBarView::size);
+    auto *view = new MenuBarView(store, ui);
+    popover.setContent(view);
+    popover.showRelativeTo(QRect(700, 0, 24, 24));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+
+    ui.setShowingAddServer(true);
+    ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
+    auto *name = sheet(*view)->findChild<QLineEdit *>(u"nameField"_s);
+    ASSERT_TRUE(waitUntil([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }));
+    xdotool({ u"type"_s, u"--delay"_s, u"20"_s, u"web"_s });
+    ASSERT_TRUE(waitUntil([&] { return ui.newServerName() == u"web"_s; })) << ui.newServerName().toStdString();
+}
+
 TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
 {
     ServerStore &store = storeWith({});
