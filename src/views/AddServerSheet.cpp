@@ -126,9 +126,11 @@ QString importTabTitle(qsizetype hostCount)
 
 namespace
 {
+// Plain text always: aliases and paths from the configuration are shown as written, never as markup.
 QLabel *label(const QString &text, const QFont &font, const QColor &color)
 {
     auto *result = new QLabel(text);
+    result->setTextFormat(Qt::PlainText);
     result->setFont(font);
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);

@@ -290,7 +290,7 @@ constexpr char fixtureConfig[] = "Host *\n"
                                  "Host db\n"
                                  "Host web\n"
                                  "    HostName 203.0.113.21\n"
-                                 "Host backup\n"
+                                 "Host <b>backup</b>\n"
                                  "    HostName 203.0.113.20\n"
                                  "    User borg\n";
 
@@ -507,7 +507,7 @@ TEST_F(AddServerSheetTest, ImportRowsShowEachEntryAndTheAddedRule)
         { u"web"_s, u"deploy@203.0.113.20:2222"_s, u"Key: "_s + home.path() + u"/.ssh/web_ed25519"_s, false },
         { u"db"_s, u"root@db:22"_s, u"<hidden>"_s, true }, // a server already has the name
         { u"web"_s, u"root@203.0.113.21:22"_s, u"<hidden>"_s, false }, // same alias, its own row
-        { u"backup"_s, u"borg@203.0.113.20:22"_s, u"<hidden>"_s, false },
+        { u"<b>backup</b>"_s, u"borg@203.0.113.20:22"_s, u"<hidden>"_s, false },
     };
     for (int i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
@@ -515,6 +515,8 @@ TEST_F(AddServerSheetTest, ImportRowsShowEachEntryAndTheAddedRule)
         EXPECT_EQ(rowText(rows[i], u"address"_s), expected[i].address);
         EXPECT_EQ(rowText(rows[i], u"identity"_s), expected[i].identity);
         EXPECT_EQ(rowIsAdded(rows[i]), expected[i].added);
+        // Shown as written, not read as markup.
+        EXPECT_EQ(rows[i]->findChild<QLabel *>(u"alias"_s)->textFormat(), Qt::PlainText);
     }
 }
 

@@ -51,6 +51,17 @@ void click(QWidget *widget)
     xdotool({ u"click"_s, u"1"_s });
 }
 
+// Another window of the desktop takes the focus the way a user gives it: by a click into it.
+void focusByClick(QWidget &window)
+{
+    window.resize(300, 200);
+    window.move(100, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    click(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
 class AddServerSheetWindow : public ViewFixture
 {
 protected:
@@ -94,12 +105,10 @@ TEST_F(AddServerSheetWindow, OpeningTheSheetTakesTheFocusBackFromAnotherWindow)
     auto *view = new MenuBarView(store, ui);
     popover.setContent(view);
     popover.showRelativeTo(QRect(700, 0, 24, 24));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&popover));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
     QWidget other;
-    other.resize(300, 200);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    focusByClick(other);
+    ASSERT_FALSE(popover.isActiveWindow());
 
     ui.setShowingAddServer(true);
     ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
@@ -114,11 +123,7 @@ TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
     ServerStore &store = storeWith({});
     // Another window has the focus when the dashboard opens, as a terminal would.
     QWidget other;
-    other.setWindowTitle(u"other"_s);
-    other.resize(300, 200);
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    focusByClick(other);
 
     PopoverWindow popover(MenuBarView::size);
     auto *view = new MenuBarView(store, ui);
@@ -135,7 +140,7 @@ TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
     ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
     auto *name = sheet(*view)->findChild<QLineEdit *>(u"nameField"_s);
     ASSERT_TRUE(waitUntil([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }))
-        << "active window " << (QApplication::activeWindow() ? "other" : "none");
+        << "popover active: " << popover.isActiveWindow();
 
     xdotool({ u"type"_s, u"--delay"_s, u"20"_s, u"Hand Box"_s });
     ASSERT_TRUE(waitUntil([&] { return ui.newServerName() == u"Hand Box"_s; })) << ui.newServerName().toStdString();
