@@ -340,6 +340,19 @@ TEST_F(AddServerSheetTest, TypingWritesTheUiStateAndKeepsFocusAndCursor)
     EXPECT_FALSE(ui.newServerDocker());
 }
 
+TEST_F(AddServerSheetTest, OnTheImportTabThePageKeepsTheFocusAndEscapeCloses)
+{
+    ui.setAddServerTab(1);
+    auto sheet = openSheet();
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet.get()));
+    sheet->setFocus();
+    EXPECT_EQ(QApplication::focusWidget(), sheet.get());
+    QTest::keyClick(sheet.get(), Qt::Key_Escape);
+    EXPECT_FALSE(ui.showingAddServer());
+    EXPECT_EQ(ui.addServerTab(), 1);
+}
+
 TEST_F(AddServerSheetTest, FieldsFollowTheUiStateAndSaveAddsTheServer)
 {
     ui.setNewServerName(u" Production VPS "_s);
