@@ -527,8 +527,20 @@ QMimeData *ServerCardView::makeDragItem()
     return item;
 }
 
+namespace
+{
+// A drop on a card has cleared the mark already; any other end of the drag (outside the window,
+// a gap between cards, another program) has not.
+void endDrag(UIState &ui, const QUuid &id)
+{
+    if (ui.draggedServerId() == id)
+        ui.setDraggedServerId(std::nullopt);
+}
+} // namespace
+
 void ServerCardView::startDrag()
 {
+    // The card may be gone when the drag returns (its server removed meanwhile).
     UIState &ui = m_ui;
     const QUuid id = m_server.id;
     QPointer<ServerCardView> self(this);
@@ -536,12 +548,15 @@ void ServerCardView::startDrag()
     drag->setMimeData(makeDragItem());
     drag->setPixmap(grab().scaledToWidth(std::max(1, width() / 2), Qt::SmoothTransformation));
     drag->setHotSpot(QPoint(0, 0));
-    const Qt::DropAction result = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    // Released over no card: nothing else ends the dragged look, so this drag ends it itself.
-    if (result == Qt::IgnoreAction && ui.draggedServerId() == id)
-        ui.setDraggedServerId(std::nullopt);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    endDrag(ui, id);
     if (self)
         drag->deleteLater();
+}
+
+void ServerCardView::dragEnded()
+{
+    endDrag(m_ui, m_server.id);
 }
 
 void ServerCardView::toggleMonitoring()
