@@ -439,6 +439,8 @@ void ServerCardView::syncBody()
         m_errorText->setText(*server.metrics->errorMessage);
 
     m_metricRows->setVisible(shown);
+    const bool barsWereShown = m_barsShown;
+    m_barsShown = shown;
     const bool hasContainers = shown && !server.metrics->containers.isEmpty();
     m_containerDivider->setVisible(hasContainers);
     m_containersToggle->setVisible(hasContainers);
@@ -450,15 +452,20 @@ void ServerCardView::syncBody()
         return;
 
     const QList<MetricRow> rows = metricRows(server, *server.metrics, m_services);
-    for (MetricBarView *bar : m_bars)
-        bar->setVisible(false);
+    // Only a bar that was on screen slides to its new value; one that appears starts there.
+    std::array<bool, 5> wasShown {};
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        wasShown[i] = barsWereShown && !m_bars[i]->isHidden();
+        m_bars[i]->setVisible(false);
+    }
     for (const MetricRow &row : rows) {
-        MetricBarView *bar = m_bars[row.label == u"CPU"_s        ? cpuBar
-                                        : row.label == u"GPU"_s  ? gpuBar
-                                        : row.label == u"RAM"_s  ? ramBar
-                                        : row.label == u"DISK"_s ? diskBar
-                                                                 : tempBar];
-        bar->setValues(row.label, row.percent, row.detail);
+        const size_t index = row.label == u"CPU"_s ? cpuBar
+            : row.label == u"GPU"_s                ? gpuBar
+            : row.label == u"RAM"_s                ? ramBar
+            : row.label == u"DISK"_s               ? diskBar
+                                                   : tempBar;
+        MetricBarView *bar = m_bars[index];
+        bar->setValues(row.label, row.percent, row.detail, wasShown[index]);
         bar->setVisible(true);
     }
 

@@ -129,6 +129,7 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_metricRows = nullptr;
     std::array<MetricBarView *, 5> m_bars {};
+    bool m_barsShown = false; // the bars were shown at the last sync
     QWidget *m_containerDivider = nullptr;
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;
