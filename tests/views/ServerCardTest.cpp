@@ -449,6 +449,22 @@ QStringList entries(const QMenu &menu)
     return result;
 }
 
+// Every entry but the submenu carries a symbol that draws (an unknown name draws nothing).
+void expectSymbols(const QMenu &menu)
+{
+    for (const QAction *action : menu.actions()) {
+        if (action->isSeparator() || action->menu())
+            continue;
+        const QImage image = action->icon().pixmap(16, 16).toImage();
+        bool drawn = false;
+        for (int y = 0; y < image.height() && !drawn; ++y) {
+            for (int x = 0; x < image.width() && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        }
+        EXPECT_TRUE(drawn) << action->text().toStdString();
+    }
+}
+
 QAction *entry(const QMenu &menu, const QString &text)
 {
     for (QAction *action : menu.actions()) {
@@ -503,6 +519,7 @@ TEST_P(CardMenus, EntriesShowAndDisableRules)
     const auto view = card(servers[row.index]);
     const std::unique_ptr<QMenu> menu(view->contextMenu());
     EXPECT_EQ(entries(*menu), row.entries);
+    expectSymbols(*menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerCardView,
@@ -560,6 +577,7 @@ TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
                              u"Pin All Resources (CPU + GPU + RAM)"_s,
                              u"Pin All Thermals (SoC + Peak + SSD)"_s,
                              u"Reset Default (SoC + Status)"_s }));
+    expectSymbols(pins);
 
     const QDateTime before = modified(settingsFile());
     QTest::qWait(20); // file times must be able to differ
