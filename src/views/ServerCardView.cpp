@@ -217,7 +217,8 @@ QWidget *ServerCardView::buildHeader()
     setColor(m_hostLine, Palette::secondary());
     names->addWidget(m_hostLine);
     block->addLayout(names, 1);
-    row->addWidget(m_dragBlock, 1);
+    row->addWidget(m_dragBlock);
+    row->addStretch(1);
 
     m_latencyText = label(QString(), Fonts::monospaced(9, QFont::Medium), Palette::secondary());
     m_latencyBadge =

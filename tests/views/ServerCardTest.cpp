@@ -556,6 +556,23 @@ TEST_F(Card, PartsBuiltLaterTakeTheirPlace)
     EXPECT_GT(top(u"DISK"_s), 0);
 }
 
+TEST_F(Card, LongNameAndHostAreCutAndTheButtonsStayInside)
+{
+    Server server = remoteServer(u"a-server-name-that-is-much-too-long-for-one-card-header"_s,
+                                 u"a-very-long-host-name.internal.example.com"_s);
+    server.metrics = healthySample();
+    const auto view = card(server);
+    const QStringList texts = visibleTexts(*view);
+    EXPECT_FALSE(texts.contains(server.name));
+    for (const PlainButton *button : view->findChildren<PlainButton *>()) {
+        if (button->isVisibleTo(view.get())) {
+            EXPECT_LE(button->mapTo(view.get(), QPoint(button->width(), 0)).x(), view->width() - 12)
+                << button->toolTip().toStdString();
+        }
+    }
+    savePng(*view, u"card-long-name"_s);
+}
+
 TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
 {
     PinRules::applyPinPreset(*storePtr, { MenuBarItem::socTemp, MenuBarItem::serverStatus });
