@@ -73,6 +73,9 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     , m_dashboard(new QWidget)
 {
     setObjectName(u"MenuBarView"_s);
+    // The cards' syncs run after this view's in the same turn, so the column knows the duration
+    // before a card's new height reaches it.
+    connect(&ui, &UIState::expandedServersChanged, this, [this] { m_expandToggled = true; });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -226,8 +229,12 @@ void MenuBarView::syncCards()
     for (ServerCardView *gone : std::as_const(m_cards))
         gone->deleteLater();
     m_cards = kept;
-    // While a card is dragged, the moves are the drag's own and follow the pointer more quickly.
-    m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds : cardMoveMilliseconds);
+    // While a card is dragged, the moves are the drag's own and follow the pointer more quickly; a
+    // card that opens or closes its containers grows or shrinks in its own time as well.
+    m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds
+                              : m_expandToggled  ? expandMilliseconds
+                                                 : cardMoveMilliseconds);
+    m_expandToggled = false;
     m_column->setItems(ordered);
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());

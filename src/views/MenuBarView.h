@@ -32,6 +32,7 @@ public:
 
     static constexpr int cardMoveMilliseconds = 250;
     static constexpr int dragMoveMilliseconds = 200;
+    static constexpr int expandMilliseconds = 200; // a card opening or closing its container list
 
     MenuBarView(ServerStore &store, UIState &ui, QWidget *parent = nullptr);
     // `services` go to every card (tests pass their own readings and terminal).
@@ -77,4 +78,5 @@ private:
     QLabel *m_updated;
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;
+    bool m_expandToggled = false; // since the last sync
 };

@@ -103,6 +103,20 @@ TEST_F(DashboardCards, FourKindsOfCards)
     for (qsizetype i = 1; i < cards.size(); ++i)
         EXPECT_GE(cards[i]->geometry().top(), cards[i - 1]->geometry().bottom() + 12);
     EXPECT_EQ(view.QWidget::size(), MenuBarView::size);
+
+    // Closing a container list resizes its card in the toggle's time; the next change in the usual one.
+    const int height = cards[1]->height();
+    cards[1]->containersToggle()->click();
+    settleEvents();
+    EXPECT_EQ(view.column()->duration(), MenuBarView::expandMilliseconds);
+    view.column()->finishAnimations();
+    EXPECT_LT(cards[1]->height(), height);
+    cards[1]->containersToggle()->click();
+    settleEvents();
+    store.setServers(store.servers());
+    settleEvents();
+    view.column()->finishAnimations();
+    EXPECT_EQ(view.column()->duration(), MenuBarView::cardMoveMilliseconds);
     savePng(view, u"dashboard-cards"_s);
     // The whole list, also what lies below the scroll area's fold.
     savePng(*view.column(), u"dashboard-cards-list"_s);
