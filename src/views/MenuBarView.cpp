@@ -59,14 +59,23 @@ LinkButton *linkChip(
 } // namespace
 
 MenuBarView::MenuBarView(ServerStore &store, UIState &ui, QWidget *parent)
+    : MenuBarView(store, ui, CardServices::host(), parent)
+{
+}
+
+MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_ui(ui)
+    , m_services(std::move(services))
     , m_sync(new ViewSync(
           store, ui, [this] { sync(); }, this))
     , m_dashboard(new QWidget)
 {
     setObjectName(u"MenuBarView"_s);
+    // The cards' syncs run after this view's in the same turn, so the column knows the duration
+    // before a card's new height reaches it.
+    connect(&ui, &UIState::expandedServersChanged, this, [this] { m_expandToggled = true; });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -213,13 +222,19 @@ void MenuBarView::syncCards()
         if (card)
             card->setServer(server);
         else
-            card = new ServerCardView(server, m_store, m_ui);
+            card = new ServerCardView(server, m_store, m_ui, m_services);
         kept.insert(server.id, card);
         ordered.append(card);
     }
     for (ServerCardView *gone : std::as_const(m_cards))
         gone->deleteLater();
     m_cards = kept;
+    // While a card is dragged, the moves are the drag's own and follow the pointer more quickly; a
+    // card that opens or closes its containers grows or shrinks in its own time as well.
+    m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds
+                              : m_expandToggled  ? expandMilliseconds
+                                                 : cardMoveMilliseconds);
+    m_expandToggled = false;
     m_column->setItems(ordered);
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());
