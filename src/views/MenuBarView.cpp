@@ -59,9 +59,15 @@ LinkButton *linkChip(
 } // namespace
 
 MenuBarView::MenuBarView(ServerStore &store, UIState &ui, QWidget *parent)
+    : MenuBarView(store, ui, CardServices::host(), parent)
+{
+}
+
+MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
     , m_ui(ui)
+    , m_services(std::move(services))
     , m_sync(new ViewSync(
           store, ui, [this] { sync(); }, this))
     , m_dashboard(new QWidget)
@@ -213,13 +219,15 @@ void MenuBarView::syncCards()
         if (card)
             card->setServer(server);
         else
-            card = new ServerCardView(server, m_store, m_ui);
+            card = new ServerCardView(server, m_store, m_ui, m_services);
         kept.insert(server.id, card);
         ordered.append(card);
     }
     for (ServerCardView *gone : std::as_const(m_cards))
         gone->deleteLater();
     m_cards = kept;
+    // While a card is dragged, the moves are the drag's own and follow the pointer more quickly.
+    m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds : cardMoveMilliseconds);
     m_column->setItems(ordered);
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include "CardServices.h"
+
 class AnimatedColumn;
 class LinkButton;
 class PlainButton;
@@ -28,7 +30,12 @@ public:
     static constexpr QSize size { 400, 560 };
     static constexpr int listMaximumHeight = 520;
 
+    static constexpr int cardMoveMilliseconds = 250;
+    static constexpr int dragMoveMilliseconds = 200;
+
     MenuBarView(ServerStore &store, UIState &ui, QWidget *parent = nullptr);
+    // `services` go to every card (tests pass their own readings and terminal).
+    MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent = nullptr);
 
     void sync();
     // "Updated " and the time of day with seconds in the locale's style, no date and no zone.
@@ -57,6 +64,7 @@ private:
 
     ServerStore &m_store;
     UIState &m_ui;
+    CardServices m_services;
     ViewSync *m_sync;
     QWidget *m_dashboard;
     PlainButton *m_refreshButton;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "models/ContainerInfo.h"
+#include "models/Server.h"
+
+// What a server card asks of the machine it runs on: the live readings of the local card and the
+// terminal windows. host() gives the real ones; tests pass their own.
+struct CardServices
+{
+    // The SoC average temperature; absent when not above 0.
+    std::function<std::optional<double>()> socTemperature = {};
+    std::function<double()> gpuUsage = {};
+    std::function<void(const Server &)> openServerSSH = {};
+    std::function<void(const Server &, const ContainerInfo &)> openDockerContainer = {};
+
+    [[nodiscard]] static CardServices host();
+};
