@@ -44,6 +44,8 @@ QLabel *label(const QString &text, const QFont &font, const QColor &color = Pale
 {
     auto *result = new QLabel(text);
     result->setFont(font);
+    // Inside a button a label would take the button's text role, and with it the wrong colour.
+    result->setForegroundRole(QPalette::WindowText);
     QPalette palette = result->palette();
     palette.setColor(QPalette::WindowText, color);
     result->setPalette(palette);
@@ -363,7 +365,9 @@ QWidget *OnboardingView::buildWelcomeStep()
                                   Palette::secondary());
     intro->setAlignment(Qt::AlignHCenter);
     intro->setMaximumWidth(440);
-    titles->addWidget(intro, 0, Qt::AlignHCenter);
+    // Without an alignment of its own the label gets the height its wrapped lines need; the layout
+    // centres it at its maximum width.
+    titles->addWidget(intro);
     layout->addLayout(titles);
 
     auto *features = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
