@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
@@ -165,6 +166,31 @@ protected:
         path.addRoundedRect(QRectF(rect()), 18, 18);
         painter.fillPath(path, gradient);
     }
+};
+
+// A checkbox with the rest of its row as its label: a click anywhere in the row clicks the box.
+class CheckboxRow final : public QWidget
+{
+public:
+    explicit CheckboxRow(QCheckBox *box)
+        : m_box(box)
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_box->click();
+    }
+
+private:
+    QCheckBox *m_box;
 };
 
 // One feature row of the welcome step.
@@ -554,8 +580,10 @@ QWidget *OnboardingView::buildPinningStep()
 
     for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
         const MenuBarItem item = MenuBarItems::allCases[index];
-        auto *row = new QHBoxLayout;
         auto *box = new QCheckBox(MenuBarItems::title(item));
+        auto *rowWidget = new CheckboxRow(box);
+        auto *row = new QHBoxLayout(rowWidget);
+        row->setContentsMargins(0, 0, 0, 0);
         box->setObjectName(MenuBarItems::rawValue(item));
         box->setFont(Fonts::system(11));
         // Any click flips the pin; the box's own new value is not what counts.
@@ -565,7 +593,7 @@ QWidget *OnboardingView::buildPinningStep()
         QLabel *sample = label(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold));
         sample->setObjectName(MenuBarItems::rawValue(item) + u"Sample"_s);
         row->addWidget(sample);
-        rows->addLayout(row);
+        rows->addWidget(rowWidget);
         m_pinBoxes[index] = box;
         m_pinSamples[index] = sample;
     }

@@ -529,7 +529,12 @@ TEST_F(Tour, CheckboxesAndPresetsChangeTheRealPinsAndSave)
     click(box(MenuBarItem::socTemp));
     EXPECT_EQ(textOf(view, "menuBarPreview"), u"36°C • 2 OK"_s);
 
-    click(box(MenuBarItem::ramUsage));
+    // The sample text is part of the box's label: clicking it clicks the box.
+    QTest::mouseClick(sample(MenuBarItem::ramUsage)->parentWidget(),
+                      Qt::LeftButton,
+                      {},
+                      sample(MenuBarItem::ramUsage)->geometry().center());
+    settleEvents();
     EXPECT_EQ(textOf(view, "menuBarPreview"), u"36°C • RAM 69% • 2 OK"_s);
     EXPECT_EQ(sample(MenuBarItem::ramUsage)->text(), u"RAM 42%"_s);
     EXPECT_TRUE(box(MenuBarItem::ramUsage)->isChecked());
