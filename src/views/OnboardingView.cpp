@@ -108,6 +108,12 @@ void fitToRow(ProminentButton *button)
     button->setMinimumSize(button->layout()->sizeHint());
 }
 
+// Drawn at least twice as fine as needed, so it stays sharp on a denser screen than the first one.
+qreal iconPixelRatio(const QWidget *widget)
+{
+    return std::max<qreal>(widget->devicePixelRatioF(), 2);
+}
+
 QLabel *onPrimaryButton(QLabel *target)
 {
     setTextColor(target, Qt::white);
@@ -306,7 +312,7 @@ QWidget *OnboardingView::buildHeader()
     row->setSpacing(12);
 
     // Resources are compiled in, so one lookup holds for the life of the view.
-    if (const std::optional<QPixmap> icon = AppIcon::appIconImage(28, devicePixelRatioF())) {
+    if (const std::optional<QPixmap> icon = AppIcon::appIconImage(28, iconPixelRatio(this))) {
         auto *image = new RoundedIcon(*icon, 28, 6);
         image->setObjectName(u"headerIcon"_s);
         row->addWidget(image);
@@ -370,7 +376,7 @@ QWidget *OnboardingView::buildWelcomeStep()
     // The flexible space above the icon: in a scrolling column it keeps only its minimum.
     layout->addSpacing(4);
 
-    if (const std::optional<QPixmap> icon = AppIcon::appIconImage(84, devicePixelRatioF())) {
+    if (const std::optional<QPixmap> icon = AppIcon::appIconImage(84, iconPixelRatio(this))) {
         auto *image = new QLabel;
         image->setObjectName(u"welcomeIcon"_s);
         image->setFixedSize(84, 84);
@@ -390,10 +396,9 @@ QWidget *OnboardingView::buildWelcomeStep()
                                   Fonts::system(12),
                                   Palette::secondary());
     intro->setAlignment(Qt::AlignHCenter);
-    intro->setMaximumWidth(440);
-    // Without an alignment of its own the label gets the height its wrapped lines need; the layout
-    // centres it at its maximum width.
-    titles->addWidget(intro);
+    // At most 440 wide: the column is wider, so the label is exactly that, centred.
+    intro->setFixedWidth(440);
+    titles->addWidget(intro, 0, Qt::AlignHCenter);
     layout->addLayout(titles);
 
     auto *features = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
