@@ -99,7 +99,7 @@ MetricBarView::MetricBarView(const QString &label, double percent, const QString
     });
 }
 
-void MetricBarView::setValues(const QString &label, double percent, const QString &detail)
+void MetricBarView::setValues(const QString &label, double percent, const QString &detail, bool animate)
 {
     if (m_label->text() != label)
         m_label->setText(label);
@@ -110,6 +110,10 @@ void MetricBarView::setValues(const QString &label, double percent, const QStrin
         return;
     m_animation->stop();
     m_percent = percent;
+    if (!animate) {
+        setShown(drawable(percent), ColorScales::barColor(percent));
+        return;
+    }
     m_fromPercent = m_shownPercent;
     m_fromColor = m_shownColor;
     m_animation->start();

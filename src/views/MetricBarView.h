@@ -20,7 +20,8 @@ public:
 
     MetricBarView(const QString &label, double percent, const QString &detail, QWidget *parent = nullptr);
 
-    void setValues(const QString &label, double percent, const QString &detail);
+    // `animate` false: the bar takes the new percent at once (a bar that was not on screen).
+    void setValues(const QString &label, double percent, const QString &detail, bool animate = true);
     [[nodiscard]] QString label() const;
     [[nodiscard]] double percent() const;
     [[nodiscard]] QString detail() const;

@@ -439,6 +439,8 @@ void ServerCardView::syncBody()
         m_errorText->setText(*server.metrics->errorMessage);
 
     m_metricRows->setVisible(shown);
+    const bool barsWereShown = m_barsShown;
+    m_barsShown = shown;
     const bool hasContainers = shown && !server.metrics->containers.isEmpty();
     m_containerDivider->setVisible(hasContainers);
     m_containersToggle->setVisible(hasContainers);
@@ -450,15 +452,20 @@ void ServerCardView::syncBody()
         return;
 
     const QList<MetricRow> rows = metricRows(server, *server.metrics, m_services);
-    for (MetricBarView *bar : m_bars)
-        bar->setVisible(false);
+    // Only a bar that was on screen slides to its new value; one that appears starts there.
+    std::array<bool, 5> wasShown {};
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        wasShown[i] = barsWereShown && !m_bars[i]->isHidden();
+        m_bars[i]->setVisible(false);
+    }
     for (const MetricRow &row : rows) {
-        MetricBarView *bar = m_bars[row.label == u"CPU"_s        ? cpuBar
-                                        : row.label == u"GPU"_s  ? gpuBar
-                                        : row.label == u"RAM"_s  ? ramBar
-                                        : row.label == u"DISK"_s ? diskBar
-                                                                 : tempBar];
-        bar->setValues(row.label, row.percent, row.detail);
+        const size_t index = row.label == u"CPU"_s ? cpuBar
+            : row.label == u"GPU"_s                ? gpuBar
+            : row.label == u"RAM"_s                ? ramBar
+            : row.label == u"DISK"_s               ? diskBar
+                                                   : tempBar;
+        MetricBarView *bar = m_bars[index];
+        bar->setValues(row.label, row.percent, row.detail, wasShown[index]);
         bar->setVisible(true);
     }
 
@@ -527,8 +534,20 @@ QMimeData *ServerCardView::makeDragItem()
     return item;
 }
 
+namespace
+{
+// A drop on a card has cleared the mark already; any other end of the drag (outside the window,
+// a gap between cards, another program) has not.
+void endDrag(UIState &ui, const QUuid &id)
+{
+    if (ui.draggedServerId() == id)
+        ui.setDraggedServerId(std::nullopt);
+}
+} // namespace
+
 void ServerCardView::startDrag()
 {
+    // The card may be gone when the drag returns (its server removed meanwhile).
     UIState &ui = m_ui;
     const QUuid id = m_server.id;
     QPointer<ServerCardView> self(this);
@@ -536,12 +555,15 @@ void ServerCardView::startDrag()
     drag->setMimeData(makeDragItem());
     drag->setPixmap(grab().scaledToWidth(std::max(1, width() / 2), Qt::SmoothTransformation));
     drag->setHotSpot(QPoint(0, 0));
-    const Qt::DropAction result = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    // Released over no card: nothing else ends the dragged look, so this drag ends it itself.
-    if (result == Qt::IgnoreAction && ui.draggedServerId() == id)
-        ui.setDraggedServerId(std::nullopt);
+    drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    endDrag(ui, id);
     if (self)
         drag->deleteLater();
+}
+
+void ServerCardView::dragEnded()
+{
+    endDrag(m_ui, m_server.id);
 }
 
 void ServerCardView::toggleMonitoring()

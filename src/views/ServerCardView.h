@@ -63,6 +63,9 @@ public:
     // Starts a drag of this card: marks it as the dragged one and returns the item that the drag
     // carries (the id as upper-case text).
     [[nodiscard]] QMimeData *makeDragItem();
+    // The drag's exec has returned. Released over no card, nothing has cleared the dragged mark:
+    // this does, or the card would keep its dragged look. The order made on the way stays unsaved.
+    void dragEnded();
     // The context menu as it would open now; the caller owns it.
     [[nodiscard]] QMenu *contextMenu(QWidget *parent = nullptr);
 
@@ -126,6 +129,7 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_metricRows = nullptr;
     std::array<MetricBarView *, 5> m_bars {};
+    bool m_barsShown = false; // the bars were shown at the last sync
     QWidget *m_containerDivider = nullptr;
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;

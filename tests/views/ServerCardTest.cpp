@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
 
+#include "services/PinRules.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/ContainerListView.h"
@@ -413,5 +420,253 @@ TEST_F(Card, ContainerToggleShowsCountAndExpandsOnlyItsOwnCard)
     settleEvents();
     EXPECT_FALSE(view->containersToggle()->isVisibleTo(view.get()));
     EXPECT_FALSE(view->containerList()->isVisibleTo(view.get()));
+}
+
+// The visible entries of a menu: text, and " (off)" when disabled; "-" for a divider.
+QStringList entries(const QMenu &menu)
+{
+    QStringList result;
+    for (const QAction *action : menu.actions()) {
+        if (!action->isVisible())
+            continue;
+        if (action->isSeparator())
+            result.append(u"-"_s);
+        else
+            result.append(action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+    }
+    return result;
+}
+
+QAction *entry(const QMenu &menu, const QString &text)
+{
+    for (QAction *action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+struct MenuCase
+{
+    const char *name;
+    int count; // servers in the store
+    int index; // the card's server
+    bool isLocal;
+    bool isEnabled;
+    QStringList entries;
+};
+
+void PrintTo(const MenuCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+const QStringList localHead = { u"Hardware Specs & Thermals..."_s, u"Pin to Menu Bar..."_s, u"-"_s };
+QStringList tail(const QString &moves, bool enabled)
+{
+    QStringList result = { moves.contains(u'U') ? u"Move Up (off)"_s : u"Move Up"_s,
+                           moves.contains(u'D') ? u"Move Down (off)"_s : u"Move Down"_s,
+                           u"-"_s,
+                           u"Open SSH in Terminal"_s,
+                           u"Refresh"_s,
+                           enabled ? u"Pause Monitoring"_s : u"Resume Monitoring"_s,
+                           u"-"_s,
+                           u"Delete Server"_s };
+    return result;
+}
+
+class CardMenus : public Card, public testing::WithParamInterface<MenuCase>
+{
+};
+
+TEST_P(CardMenus, EntriesShowAndDisableRules)
+{
+    const MenuCase &row = GetParam();
+    QList<Server> servers;
+    for (int i = 0; i < row.count; ++i)
+        servers.append(remoteServer(u"s"_s + QString::number(i)));
+    servers[row.index].isLocal = row.isLocal;
+    servers[row.index].isEnabled = row.isEnabled;
+    storePtr->setServers(servers);
+    const auto view = card(servers[row.index]);
+    const std::unique_ptr<QMenu> menu(view->contextMenu());
+    EXPECT_EQ(entries(*menu), row.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerCardView,
+                         CardMenus,
+                         testing::Values(MenuCase { "First", 3, 0, false, true, tail(u"U"_s, true) },
+                                         MenuCase { "Middle", 3, 1, false, true, tail(QString(), true) },
+                                         MenuCase { "Last", 3, 2, false, true, tail(u"D"_s, true) },
+                                         MenuCase { "Single", 1, 0, false, true, tail(u"UD"_s, true) },
+                                         MenuCase { "Local", 2, 0, true, true, localHead + tail(u"U"_s, true) },
+                                         MenuCase { "PausedLocal", 2, 1, true, false, localHead + tail(u"D"_s, false) },
+                                         MenuCase { "PausedRemote", 2, 1, false, false, tail(u"D"_s, false) }),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
+{
+    PinRules::applyPinPreset(*storePtr, { MenuBarItem::socTemp, MenuBarItem::serverStatus });
+    const auto view = card(localServer());
+    const std::unique_ptr<QMenu> menu(view->contextMenu());
+    QAction *pinEntry = entry(*menu, u"Pin to Menu Bar..."_s);
+    ASSERT_TRUE(pinEntry && pinEntry->menu());
+    QMenu &pins = *pinEntry->menu();
+    EXPECT_EQ(entries(pins),
+              (QStringList { u"✓ Mac SoC Average Temp"_s,
+                             u"Hotspot / Peak Core Temp"_s,
+                             u"SSD Storage Temp"_s,
+                             u"Mac CPU Usage"_s,
+                             u"Mac GPU Usage"_s,
+                             u"Mac RAM Usage"_s,
+                             u"✓ Server Corvel Status"_s,
+                             u"-"_s,
+                             u"Pin All Metrics (All 7)"_s,
+                             u"Pin All Resources (CPU + GPU + RAM)"_s,
+                             u"Pin All Thermals (SoC + Peak + SSD)"_s,
+                             u"Reset Default (SoC + Status)"_s }));
+
+    const QDateTime before = modified(settingsFile());
+    QTest::qWait(20); // file times must be able to differ
+    entry(pins, u"✓ Mac SoC Average Temp"_s)->trigger();
+    EXPECT_EQ(storePtr->settings().pinnedMenuBarItems, (std::set<MenuBarItem> { MenuBarItem::serverStatus }));
+    EXPECT_GT(modified(settingsFile()), before);
+    const QByteArray saved = TestSupport::readFile(settingsFile());
+    EXPECT_FALSE(saved.contains(MenuBarItems::rawValue(MenuBarItem::socTemp).toUtf8()));
+
+    entry(pins, u"Pin All Resources (CPU + GPU + RAM)"_s)->trigger();
+    EXPECT_EQ(storePtr->settings().pinnedMenuBarItems, PinRules::pinPresetResources);
+}
+
+TEST_F(Card, HeaderButtonsActOnTheStoredServer)
+{
+    Server web = remoteServer(u"web"_s);
+    web.metrics = healthySample();
+    storePtr->setServers({ web, remoteServer(u"db"_s) });
+    const auto view = card(web);
+    std::atomic<int> collected = 0;
+    collector = [&](const Server &server, std::stop_token) {
+        ++collected;
+        ServerMetrics metrics = healthySample();
+        metrics.uptimeString = server.name;
+        return metrics;
+    };
+    const auto button = [&](const QString &help) {
+        for (PlainButton *b : view->findChildren<PlainButton *>()) {
+            if (b->toolTip() == help && b->isVisibleTo(view.get()))
+                return b;
+        }
+        return static_cast<PlainButton *>(nullptr);
+    };
+
+    ASSERT_TRUE(button(u"Open SSH in Terminal"_s));
+    button(u"Open SSH in Terminal"_s)->click();
+    EXPECT_EQ(machine.opened, QStringList { u"ssh web"_s });
+
+    button(u"Refresh this server"_s)->click();
+    const QDeadlineTimer deadline(10000);
+    while (storePtr->servers()[0].metrics->uptimeString != u"web"_s && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(collected, 1);
+
+    view->setServer(storePtr->servers()[0]);
+    settleEvents();
+    button(u"Pause monitoring"_s)->click();
+    EXPECT_FALSE(storePtr->servers()[0].isEnabled);
+    // The copy's sample goes with the flag.
+    EXPECT_EQ(storePtr->servers()[0].metrics, view->server().metrics);
+    EXPECT_FALSE(Server::decodeList(TestSupport::readFile(serversFile())).value()[0].isEnabled);
+    view->setServer(storePtr->servers()[0]);
+    settleEvents();
+    EXPECT_FALSE(button(u"Open SSH in Terminal"_s));
+    ASSERT_TRUE(button(u"Resume monitoring"_s));
+    button(u"Resume monitoring"_s)->click();
+    EXPECT_TRUE(storePtr->servers()[0].isEnabled);
+
+    button(u"Remove server from Norvanta"_s)->click();
+    ASSERT_EQ(storePtr->servers().size(), 1);
+    EXPECT_EQ(storePtr->servers()[0].name, u"db"_s);
+}
+
+TEST_F(Card, ThermalBadgeAndHardwareButtonOpenTheHardwareSheet)
+{
+    Server local = localServer();
+    local.metrics = healthySample();
+    machine.soc = 51;
+    const auto view = card(local);
+    for (PlainButton *button : view->findChildren<PlainButton *>()) {
+        if (button->toolTip() != u"Hardware Specs & Thermals"_s
+            && button->accessibleName() != u"Hardware Specs & Thermal Sensors"_s)
+            continue;
+        ui.setShowingMacInfoSheet(false);
+        button->click();
+        EXPECT_TRUE(ui.showingMacInfoSheet()) << button->accessibleName().toStdString();
+    }
+}
+
+// The tour shows a card for a server the store does not hold: every action finds nothing.
+TEST_F(Card, ActionsOnAServerOutsideTheStoreChangeNothing)
+{
+    const QList<Server> stored = { remoteServer(u"a"_s), remoteServer(u"b"_s) };
+    storePtr->setServers(stored);
+    Server demo = remoteServer(u"demo"_s);
+    demo.metrics = healthySample();
+    demo.metrics->containers = { container(u"c1"_s, u"web"_s, u"running"_s) };
+    std::atomic<int> collected = 0;
+    collector = [&](const Server &, std::stop_token) {
+        ++collected;
+        return healthySample();
+    };
+    restarter = [](const Server &, const QString &) { return true; };
+    ui.toggleExpanded(demo.id);
+    const auto view = card(demo);
+
+    const std::unique_ptr<QMenu> menu(view->contextMenu());
+    EXPECT_TRUE(entry(*menu, u"Move Up"_s)->isEnabled());
+    EXPECT_TRUE(entry(*menu, u"Move Down"_s)->isEnabled());
+    for (const QString &text : { u"Move Up"_s, u"Move Down"_s, u"Pause Monitoring"_s, u"Refresh"_s })
+        entry(*menu, text)->trigger();
+    view->containerList()->rows()[0].restart->click();
+    const QDeadlineTimer deadline(10000);
+    while ((collected < 2 || ui.restartingContainerId()) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleEvents();
+    EXPECT_EQ(collected, 2); // the menu's refresh and the one after the restart, both dropped
+    EXPECT_FALSE(ui.restartingContainerId());
+    entry(*menu, u"Delete Server"_s)->trigger();
+    EXPECT_EQ(storePtr->servers(), stored);
+    EXPECT_EQ(Server::decodeList(TestSupport::readFile(serversFile())).value(), stored);
+}
+
+TEST_F(Card, DragItemMarksTheCardAndTheDraggedLookFollowsTheMark)
+{
+    Server server = remoteServer(u"web"_s);
+    const auto view = card(server);
+    const auto other = card(remoteServer(u"db"_s));
+    const std::unique_ptr<QMimeData> item(view->makeDragItem());
+    EXPECT_EQ(ui.draggedServerId(), server.id);
+    EXPECT_EQ(item->text(), server.id.toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(item->text().size(), 36);
+    settleEvents();
+    EXPECT_EQ(view->opacity(), 0.6);
+    EXPECT_EQ(view->stroke(), Palette::withOpacity(Palette::blue(), 0.6));
+    EXPECT_EQ(view->strokeWidth(), 1.5);
+    EXPECT_EQ(view->fill(), Palette::withOpacity(Palette::primary(), 0.08));
+    EXPECT_NEAR(view->inset().left(), view->width() * 0.01, 1e-9);
+    EXPECT_NEAR(view->inset().top(), view->height() * 0.01, 1e-9);
+    EXPECT_EQ(other->opacity(), 1);
+    EXPECT_EQ(other->strokeWidth(), 1);
+    savePng(*view, u"card-dragged"_s);
+
+    // Ended over no card: the mark goes, and with it the look.
+    view->dragEnded();
+    EXPECT_FALSE(ui.draggedServerId());
+    settleEvents();
+    EXPECT_EQ(view->opacity(), 1);
+    EXPECT_EQ(view->inset(), QMarginsF());
+    // Another card's mark is not this card's to clear.
+    ui.setDraggedServerId(other->server().id);
+    view->dragEnded();
+    EXPECT_EQ(ui.draggedServerId(), other->server().id);
 }
 } // namespace

@@ -1,0 +1,104 @@
+#include "views/MenuBarView.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "support/ViewFixture.h"
+#include "views/AnimatedColumn.h"
+#include "views/ContainerListView.h"
+#include "views/PlainButton.h"
+#include "views/ServerCardView.h"
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+class DashboardCards : public ViewFixture
+{
+protected:
+    static CardServices machine()
+    {
+        return CardServices { .socTemperature = [] { return std::optional<double>(47.6); },
+                              .gpuUsage = [] { return 18.0; },
+                              .openServerSSH = [](const Server &) {},
+                              .openDockerContainer = [](const Server &, const ContainerInfo &) {} };
+    }
+};
+
+TEST_F(DashboardCards, HeaderButtonsSetTheirFlags)
+{
+    ServerStore &store = storeWith({ remoteServer(u"a"_s) });
+    MenuBarView view(store, ui, machine());
+    settleEvents();
+    QHash<QString, PlainButton *> buttons;
+    for (PlainButton *button : view.findChildren<PlainButton *>())
+        buttons.insert(button->toolTip(), button);
+    ASSERT_TRUE(buttons.value(u"Add New Server"_s));
+    buttons.value(u"Add New Server"_s)->click();
+    EXPECT_TRUE(ui.showingAddServer());
+    ui.setShowingAddServer(false);
+    buttons.value(u"Settings"_s)->click();
+    EXPECT_TRUE(ui.showingSettings());
+    ui.setShowingSettings(false);
+    // The dashboard's own hardware button, not the card's badge: both carry the same help.
+    for (PlainButton *button : view.findChildren<PlainButton *>()) {
+        if (button->toolTip() == u"Hardware Specs & Thermals"_s && !qobject_cast<ServerCardView *>(button->parent()))
+            button->click();
+    }
+    EXPECT_TRUE(ui.showingMacInfoSheet());
+}
+
+// The dashboard as a user sees it: the local machine, a remote host with its containers shown, one
+// that does not answer and one that is paused.
+TEST_F(DashboardCards, FourKindsOfCards)
+{
+    Server local = localServer(u"workstation"_s);
+    local.metrics = ServerMetrics { .cpuPercent = 24.5,
+                                    .memoryUsedMB = 3280,
+                                    .memoryTotalMB = 8192,
+                                    .diskUsedGB = 42.5,
+                                    .diskTotalGB = 120,
+                                    .latencyMs = 1 };
+    Server docker = remoteServer(u"docker-host"_s, u"10.0.0.12"_s);
+    docker.user = u"deploy"_s;
+    docker.metrics = healthySample();
+    docker.metrics->cpuPercent = 83.4;
+    docker.metrics->memoryUsedMB = 15100;
+    docker.metrics->containers = {
+        ContainerInfo::make(u"c1"_s, u"web"_s, u"nginx:1.27"_s, u"Up 3 hours"_s, u"running"_s, QString()),
+        ContainerInfo::make(u"c2"_s,
+                            u"postgres-primary-with-a-long-name"_s,
+                            u"postgres:16-alpine"_s,
+                            u"Up 3 hours (healthy)"_s,
+                            u"running"_s,
+                            QString()),
+        ContainerInfo::make(
+            u"c3"_s, u"nightly-job"_s, u"busybox"_s, u"Exited (0) 5 hours ago"_s, u"exited"_s, QString()),
+    };
+    Server offline = remoteServer(u"backup"_s, u"198.51.100.7"_s);
+    offline.metrics = ServerMetrics::offline(u"ssh: connect to host 198.51.100.7 port 22: Connection timed out"_s);
+    Server paused = remoteServer(u"staging"_s, u"192.0.2.40"_s);
+    paused.isEnabled = false;
+    paused.metrics = healthySample();
+
+    ServerStore &store = storeWith({ local, docker, offline, paused });
+    ui.toggleExpanded(docker.id);
+    MenuBarView view(store, ui, machine());
+    view.show();
+    settleEvents();
+    view.column()->finishAnimations();
+    const QList<ServerCardView *> cards = view.cards();
+    ASSERT_EQ(cards.size(), 4);
+    EXPECT_TRUE(cards[1]->containerList()->isVisible());
+    EXPECT_EQ(cards[1]->containerList()->rows().size(), 3);
+    EXPECT_FALSE(cards[3]->containerList()->isVisible());
+    // The cards fill the list's width and stack without overlapping.
+    for (qsizetype i = 1; i < cards.size(); ++i)
+        EXPECT_GE(cards[i]->geometry().top(), cards[i - 1]->geometry().bottom() + 12);
+    EXPECT_EQ(view.QWidget::size(), MenuBarView::size);
+    savePng(view, u"dashboard-cards"_s);
+    // The whole list, also what lies below the scroll area's fold.
+    savePng(*view.column(), u"dashboard-cards-list"_s);
+}
+} // namespace
