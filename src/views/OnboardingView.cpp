@@ -365,6 +365,12 @@ QWidget *OnboardingView::buildFooter()
     nextRow->addWidget(new SymbolLabel(u"chevron.right"_s, 13, QFont::DemiBold, Qt::white));
     connect(m_next, &QPushButton::clicked, this, &OnboardingView::advanceOnboardingStep);
     row->addWidget(m_next);
+    // A hidden button keeps its room, so the footer and the step area above it never change height.
+    for (QWidget *button : { static_cast<QWidget *>(m_back), static_cast<QWidget *>(m_next) }) {
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+    }
     return footer;
 }
 

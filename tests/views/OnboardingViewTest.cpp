@@ -627,8 +627,12 @@ TEST_F(Tour, SavesThePngsOfTheFiveSteps)
     ui.setMacInfo(snapshot());
     OnboardingView &view = tour();
     EXPECT_EQ(view.size(), QSize(540, 510));
+    const QWidget *area = view.findChild<QWidget *>(u"stepArea"_s);
+    ASSERT_TRUE(area);
+    const int height = area->height();
     for (int step = 0; step < OnboardingView::stepCount; ++step) {
         goTo(step);
+        EXPECT_EQ(area->height(), height) << "the footer changed height at step " << step;
         for (MetricBarView *bar : demoCard()->shownBars())
             bar->finishAnimation();
         savePng(view, u"onboarding-step"_s + QString::number(step));
