@@ -15,6 +15,7 @@ void ElidedLabel::setFullText(const QString &text)
     if (text == m_fullText && !text.isEmpty())
         return;
     m_fullText = text;
+    m_fullWidth = -1;
     setAccessibleName(text);
     elide();
     updateGeometry();
@@ -27,8 +28,11 @@ const QString &ElidedLabel::fullText() const
 
 QSize ElidedLabel::sizeHint() const
 {
+    // Measuring shapes the text: layouts ask often, the text changes seldom.
+    if (m_fullWidth < 0)
+        m_fullWidth = fontMetrics().horizontalAdvance(m_fullText);
     const QMargins margins = contentsMargins();
-    return QSize(fontMetrics().horizontalAdvance(m_fullText) + margins.left() + margins.right() + 1,
+    return QSize(m_fullWidth + margins.left() + margins.right() + 1,
                  fontMetrics().height() + margins.top() + margins.bottom());
 }
 
@@ -46,8 +50,10 @@ void ElidedLabel::resizeEvent(QResizeEvent *event)
 void ElidedLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_fullWidth = -1;
         elide();
+    }
 }
 
 void ElidedLabel::elide()

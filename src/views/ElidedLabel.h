@@ -26,4 +26,5 @@ private:
     void elide();
 
     QString m_fullText;
+    mutable int m_fullWidth = -1; // of the whole text in the current font; -1: not measured
 };

@@ -173,11 +173,10 @@ ServerCardView::ServerCardView(
     setObjectName(u"ServerCardView"_s);
     setRadius(10);
     setAcceptDrops(true);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(10);
-    layout->addWidget(buildHeader());
-    buildBody(layout);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(12, 12, 12, 12);
+    m_layout->setSpacing(10);
+    m_layout->addWidget(buildHeader());
     sync();
 }
 
@@ -185,6 +184,7 @@ QWidget *ServerCardView::buildHeader()
 {
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
+    m_headerRow = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
 
@@ -219,22 +219,6 @@ QWidget *ServerCardView::buildHeader()
     block->addLayout(names, 1);
     row->addWidget(m_dragBlock, 1);
 
-    m_thermalBadge = new PlainButton;
-    m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
-    auto *thermalChip = new RoundedPanel;
-    thermalChip->setFill(Palette::withOpacity(Palette::orange(), 0.12));
-    thermalChip->setRadius(4);
-    auto *thermalRow = new QHBoxLayout(thermalChip);
-    thermalRow->setContentsMargins(5, 2, 5, 2);
-    thermalRow->setSpacing(3);
-    thermalRow->addWidget(
-        new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
-    m_thermalText = label(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
-    thermalRow->addWidget(m_thermalText, 0, Qt::AlignVCenter);
-    m_thermalBadge->contentLayout()->addWidget(thermalChip);
-    connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
-    row->addWidget(m_thermalBadge);
-
     m_latencyText = label(QString(), Fonts::monospaced(9, QFont::Medium), Palette::secondary());
     m_latencyBadge =
         RoundedPanels::chip(m_latencyText, Palette::withOpacity(Palette::primary(), 0.05), 4, QMargins(5, 2, 5, 2));
@@ -257,101 +241,158 @@ QWidget *ServerCardView::buildHeader()
     return header;
 }
 
-void ServerCardView::buildBody(QVBoxLayout *layout)
+void ServerCardView::buildThermalBadge()
 {
-    m_pausedNote = label(u"Monitoring paused. Click play icon to resume."_s, Fonts::caption2(), Palette::secondary());
-    layout->addWidget(m_pausedNote);
+    m_thermalBadge = new PlainButton;
+    m_thermalBadge->setVisible(false);
+    m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
+    auto *thermalChip = new RoundedPanel;
+    thermalChip->setFill(Palette::withOpacity(Palette::orange(), 0.12));
+    thermalChip->setRadius(4);
+    auto *thermalRow = new QHBoxLayout(thermalChip);
+    thermalRow->setContentsMargins(5, 2, 5, 2);
+    thermalRow->setSpacing(3);
+    thermalRow->addWidget(
+        new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
+    m_thermalText = label(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
+    thermalRow->addWidget(m_thermalText, 0, Qt::AlignVCenter);
+    m_thermalBadge->contentLayout()->addWidget(thermalChip);
+    connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
 
-    m_checkingRow = new QWidget;
-    auto *checking = new QHBoxLayout(m_checkingRow);
-    checking->setContentsMargins(0, 0, 0, 0);
-    checking->addWidget(new Spinner(11, 16), 0, Qt::AlignVCenter);
-    checking->addWidget(label(u"Checking..."_s, Fonts::caption(), Palette::secondary()), 0, Qt::AlignVCenter);
-    checking->addStretch(1);
-    layout->addWidget(m_checkingRow);
+    // Between the flexible space and the latency badge.
+    m_headerRow->insertWidget(m_headerRow->indexOf(m_latencyBadge), m_thermalBadge);
+}
 
-    auto *errorBox = new RoundedPanel;
-    errorBox->setFill(Palette::withOpacity(Palette::red(), 0.1));
-    errorBox->setRadius(6);
-    auto *error = new QHBoxLayout(errorBox);
-    error->setContentsMargins(6, 6, 6, 6);
-    error->setSpacing(6);
-    error->addWidget(
-        new SymbolLabel(
-            u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),
-        0,
-        Qt::AlignVCenter);
-    m_errorText = label(QString(), Fonts::caption2(), Palette::red());
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setWordWrap(true);
-    // At most two lines: the rest is cut.
-    m_errorText->setMaximumHeight(m_errorText->fontMetrics().lineSpacing() * 2);
-    m_errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    error->addWidget(m_errorText, 1);
-    m_errorBox = errorBox;
-    layout->addWidget(m_errorBox);
-
-    m_metricRows = new QWidget;
-    auto *bars = new QVBoxLayout(m_metricRows);
-    bars->setContentsMargins(0, 0, 0, 0);
-    bars->setSpacing(6);
-    for (MetricBarView *&bar : m_bars) {
-        bar = new MetricBarView(QString(), 0, QString());
-        bars->addWidget(bar);
+QWidget *ServerCardView::part(Part which)
+{
+    QWidget *&widget = m_parts[which];
+    if (widget)
+        return widget;
+    widget = buildPart(which);
+    // After the header and the parts before it that exist.
+    int index = 1;
+    for (int i = 0; i < which; ++i) {
+        if (m_parts[i])
+            ++index;
     }
-    layout->addWidget(m_metricRows);
+    m_layout->insertWidget(index, widget);
+    return widget;
+}
 
-    m_containerDivider = spacedDivider();
-    layout->addWidget(m_containerDivider);
+void ServerCardView::showPart(Part which, bool visible)
+{
+    // A part that was never needed is not built: most cards show few of them.
+    if (visible)
+        part(which)->setVisible(true);
+    else if (m_parts[which])
+        m_parts[which]->setVisible(false);
+}
 
-    m_containersToggle = new PlainButton;
-    m_containersToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *toggleChip = new RoundedPanel;
-    toggleChip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    toggleChip->setRadius(6);
-    auto *toggle = new QHBoxLayout(toggleChip);
-    toggle->setContentsMargins(8, 5, 8, 5);
-    toggle->addWidget(new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
-    m_containerCount = label(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
-    toggle->addWidget(m_containerCount, 0, Qt::AlignVCenter);
-    toggle->addStretch(1);
-    auto *hideShow = new QHBoxLayout;
-    hideShow->setContentsMargins(4, 2, 4, 2);
-    hideShow->setSpacing(4);
-    m_toggleText = label(QString(), Fonts::system(9, QFont::Medium), Palette::secondary());
-    hideShow->addWidget(m_toggleText, 0, Qt::AlignVCenter);
-    m_toggleSymbol = new SymbolLabel(u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
-    hideShow->addWidget(m_toggleSymbol, 0, Qt::AlignVCenter);
-    toggle->addLayout(hideShow);
-    m_containersToggle->contentLayout()->addWidget(toggleChip);
-    connect(m_containersToggle, &QAbstractButton::clicked, this, [this] { m_ui.toggleExpanded(m_server.id); });
-    layout->addWidget(m_containersToggle);
-
-    m_containerList = new ContainerListView(m_server, {}, m_store, m_ui, m_services);
-    m_containerList->setContentsMargins(0, 4, 0, 0);
-    layout->addWidget(m_containerList);
-
-    m_hardwareDivider = spacedDivider();
-    layout->addWidget(m_hardwareDivider);
-    m_hardwareButton = new PlainButton;
-    m_hardwareButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_hardwareButton->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
-    auto *hardwareChip = new RoundedPanel;
-    hardwareChip->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-    hardwareChip->setRadius(6);
-    auto *hardware = new QHBoxLayout(hardwareChip);
-    hardware->setContentsMargins(8, 5, 8, 5);
-    hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
-    hardware->addWidget(
-        label(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
-        0,
-        Qt::AlignVCenter);
-    hardware->addStretch(1);
-    hardware->addWidget(
-        new SymbolLabel(u"chevron.right"_s, 9, QFont::DemiBold, Palette::secondary()), 0, Qt::AlignVCenter);
-    m_hardwareButton->contentLayout()->addWidget(hardwareChip);
-    connect(m_hardwareButton, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
-    layout->addWidget(m_hardwareButton);
+QWidget *ServerCardView::buildPart(Part which)
+{
+    switch (which) {
+    case pausedPart:
+        return label(u"Monitoring paused. Click play icon to resume."_s, Fonts::caption2(), Palette::secondary());
+    case checkingPart: {
+        auto *row = new QWidget;
+        auto *checking = new QHBoxLayout(row);
+        checking->setContentsMargins(0, 0, 0, 0);
+        checking->addWidget(new Spinner(11, 16), 0, Qt::AlignVCenter);
+        checking->addWidget(label(u"Checking..."_s, Fonts::caption(), Palette::secondary()), 0, Qt::AlignVCenter);
+        checking->addStretch(1);
+        return row;
+    }
+    case errorPart: {
+        auto *errorBox = new RoundedPanel;
+        errorBox->setFill(Palette::withOpacity(Palette::red(), 0.1));
+        errorBox->setRadius(6);
+        auto *error = new QHBoxLayout(errorBox);
+        error->setContentsMargins(6, 6, 6, 6);
+        error->setSpacing(6);
+        error->addWidget(
+            new SymbolLabel(
+                u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),
+            0,
+            Qt::AlignVCenter);
+        m_errorText = label(QString(), Fonts::caption2(), Palette::red());
+        m_errorText->setTextFormat(Qt::PlainText);
+        m_errorText->setWordWrap(true);
+        // At most two lines: the rest is cut.
+        m_errorText->setMaximumHeight(m_errorText->fontMetrics().lineSpacing() * 2);
+        m_errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        error->addWidget(m_errorText, 1);
+        return errorBox;
+    }
+    case barsPart: {
+        auto *rows = new QWidget;
+        auto *bars = new QVBoxLayout(rows);
+        bars->setContentsMargins(0, 0, 0, 0);
+        bars->setSpacing(6);
+        for (MetricBarView *&bar : m_bars) {
+            bar = new MetricBarView(QString(), 0, QString());
+            bar->setVisible(false);
+            bars->addWidget(bar);
+        }
+        return rows;
+    }
+    case containerDividerPart:
+    case hardwareDividerPart:
+        return spacedDivider();
+    case togglePart: {
+        auto *button = new PlainButton;
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *toggleChip = new RoundedPanel;
+        toggleChip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+        toggleChip->setRadius(6);
+        auto *toggle = new QHBoxLayout(toggleChip);
+        toggle->setContentsMargins(8, 5, 8, 5);
+        toggle->addWidget(
+            new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
+        m_containerCount = label(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
+        toggle->addWidget(m_containerCount, 0, Qt::AlignVCenter);
+        toggle->addStretch(1);
+        auto *hideShow = new QHBoxLayout;
+        hideShow->setContentsMargins(4, 2, 4, 2);
+        hideShow->setSpacing(4);
+        m_toggleText = label(QString(), Fonts::system(9, QFont::Medium), Palette::secondary());
+        hideShow->addWidget(m_toggleText, 0, Qt::AlignVCenter);
+        m_toggleSymbol = new SymbolLabel(u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
+        hideShow->addWidget(m_toggleSymbol, 0, Qt::AlignVCenter);
+        toggle->addLayout(hideShow);
+        button->contentLayout()->addWidget(toggleChip);
+        connect(button, &QAbstractButton::clicked, this, [this] { m_ui.toggleExpanded(m_server.id); });
+        m_containersToggle = button;
+        return button;
+    }
+    case listPart:
+        m_containerList = new ContainerListView(m_server, {}, m_store, m_ui, m_services);
+        m_containerList->setContentsMargins(0, 4, 0, 0);
+        return m_containerList;
+    case hardwarePart: {
+        auto *button = new PlainButton;
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
+        auto *hardwareChip = new RoundedPanel;
+        hardwareChip->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+        hardwareChip->setRadius(6);
+        auto *hardware = new QHBoxLayout(hardwareChip);
+        hardware->setContentsMargins(8, 5, 8, 5);
+        hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
+        hardware->addWidget(
+            label(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
+            0,
+            Qt::AlignVCenter);
+        hardware->addStretch(1);
+        hardware->addWidget(
+            new SymbolLabel(u"chevron.right"_s, 9, QFont::DemiBold, Palette::secondary()), 0, Qt::AlignVCenter);
+        button->contentLayout()->addWidget(hardwareChip);
+        connect(button, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
+        return button;
+    }
+    case partCount:
+        break;
+    }
+    return nullptr;
 }
 
 void ServerCardView::setServer(const Server &server)
@@ -406,7 +447,10 @@ void ServerCardView::syncHeader()
     if (server.isLocal && m_services.socTemperature)
         soc = m_services.socTemperature();
     const bool thermal = soc && *soc > 0;
-    m_thermalBadge->setVisible(thermal);
+    if (thermal && !m_thermalBadge)
+        buildThermalBadge();
+    if (m_thermalBadge)
+        m_thermalBadge->setVisible(thermal);
     if (thermal)
         m_thermalText->setText(DisplayFormat::degrees(*soc));
 
@@ -432,32 +476,28 @@ void ServerCardView::syncBody()
     const bool failed = !paused && server.metrics && server.metrics->errorMessage;
     const bool shown = !paused && server.metrics && !server.metrics->errorMessage;
 
-    m_pausedNote->setVisible(paused);
-    m_checkingRow->setVisible(waiting);
-    m_errorBox->setVisible(failed);
-    if (failed)
+    showPart(pausedPart, paused);
+    showPart(checkingPart, waiting);
+    showPart(errorPart, failed);
+    if (failed && m_errorText->text() != *server.metrics->errorMessage)
         m_errorText->setText(*server.metrics->errorMessage);
 
-    m_metricRows->setVisible(shown);
     const bool barsWereShown = m_barsShown;
     m_barsShown = shown;
+    showPart(barsPart, shown);
     const bool hasContainers = shown && !server.metrics->containers.isEmpty();
-    m_containerDivider->setVisible(hasContainers);
-    m_containersToggle->setVisible(hasContainers);
+    showPart(containerDividerPart, hasContainers);
+    showPart(togglePart, hasContainers);
     const bool expanded = hasContainers && m_ui.isExpanded(server.id);
-    m_containerList->setVisible(expanded);
-    m_hardwareDivider->setVisible(shown && server.isLocal);
-    m_hardwareButton->setVisible(shown && server.isLocal);
+    showPart(listPart, expanded);
+    showPart(hardwareDividerPart, shown && server.isLocal);
+    showPart(hardwarePart, shown && server.isLocal);
     if (!shown)
         return;
 
     const QList<MetricRow> rows = metricRows(server, *server.metrics, m_services);
     // Only a bar that was on screen slides to its new value; one that appears starts there.
-    std::array<bool, 5> wasShown {};
-    for (size_t i = 0; i < m_bars.size(); ++i) {
-        wasShown[i] = barsWereShown && !m_bars[i]->isHidden();
-        m_bars[i]->setVisible(false);
-    }
+    std::array<bool, 5> wanted {};
     for (const MetricRow &row : rows) {
         const size_t index = row.label == u"CPU"_s ? cpuBar
             : row.label == u"GPU"_s                ? gpuBar
@@ -465,16 +505,22 @@ void ServerCardView::syncBody()
             : row.label == u"DISK"_s               ? diskBar
                                                    : tempBar;
         MetricBarView *bar = m_bars[index];
-        bar->setValues(row.label, row.percent, row.detail, wasShown[index]);
-        bar->setVisible(true);
+        bar->setValues(row.label, row.percent, row.detail, barsWereShown && !bar->isHidden());
+        wanted[index] = true;
+    }
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        if (m_bars[i]->isHidden() == wanted[i])
+            m_bars[i]->setVisible(wanted[i]);
     }
 
     if (hasContainers) {
-        m_containerCount->setText(containerCountText(server.metrics->containers));
+        const QString count = containerCountText(server.metrics->containers);
+        if (m_containerCount->text() != count)
+            m_containerCount->setText(count);
         m_toggleText->setText(expanded ? u"Hide"_s : u"Show"_s);
         m_toggleSymbol->setSymbol(
             expanded ? u"chevron.up.circle.fill"_s : u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
-        m_containersToggle->setAccessibleName(m_containerCount->text() + u", "_s + m_toggleText->text());
+        m_containersToggle->setAccessibleName(count + u", "_s + m_toggleText->text());
     }
     if (expanded)
         m_containerList->setContainers(server, server.metrics->containers);
@@ -733,7 +779,7 @@ QList<MetricBarView *> ServerCardView::shownBars() const
 {
     QList<MetricBarView *> result;
     for (MetricBarView *bar : m_bars) {
-        if (!bar->isHidden())
+        if (bar && !bar->isHidden())
             result.append(bar);
     }
     return result;

@@ -10,9 +10,11 @@ class ContainerListView;
 class ElidedLabel;
 class MetricBarView;
 class PlainButton;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QVBoxLayout;
 class ServerStore;
 class Spinner;
 class StatusDot;
@@ -73,6 +75,7 @@ public:
     [[nodiscard]] StatusDot *statusDot() const;
     [[nodiscard]] QWidget *dragBlock() const;
     [[nodiscard]] QList<MetricBarView *> shownBars() const;
+    // Null until first shown.
     [[nodiscard]] ContainerListView *containerList() const;
     [[nodiscard]] PlainButton *containersToggle() const;
 
@@ -88,7 +91,6 @@ private:
     friend class DragBlock;
 
     QWidget *buildHeader();
-    void buildBody(class QVBoxLayout *layout);
     void startDrag();
     void syncFrame();
     void syncHeader();
@@ -123,19 +125,34 @@ private:
     PlainButton *m_refreshButton = nullptr;
     PlainButton *m_removeButton = nullptr;
 
-    QLabel *m_pausedNote = nullptr;
-    QWidget *m_checkingRow = nullptr;
-    QWidget *m_errorBox = nullptr;
+    // The body's parts in their order; each is built when first shown.
+    enum Part
+    {
+        pausedPart,
+        checkingPart,
+        errorPart,
+        barsPart,
+        containerDividerPart,
+        togglePart,
+        listPart,
+        hardwareDividerPart,
+        hardwarePart,
+        partCount
+    };
+    QWidget *part(Part which);
+    void showPart(Part which, bool visible);
+    QWidget *buildPart(Part which);
+    void buildThermalBadge();
+
+    QVBoxLayout *m_layout = nullptr;
+    QHBoxLayout *m_headerRow = nullptr;
+    std::array<QWidget *, partCount> m_parts {};
     QLabel *m_errorText = nullptr;
-    QWidget *m_metricRows = nullptr;
     std::array<MetricBarView *, 5> m_bars {};
     bool m_barsShown = false; // the bars were shown at the last sync
-    QWidget *m_containerDivider = nullptr;
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;
     QLabel *m_toggleText = nullptr;
     SymbolLabel *m_toggleSymbol = nullptr;
     ContainerListView *m_containerList = nullptr;
-    QWidget *m_hardwareDivider = nullptr;
-    PlainButton *m_hardwareButton = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 
 using namespace Qt::StringLiterals;
 
@@ -116,11 +117,21 @@ public:
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
+        // Drawing a glyph outline costs far more than a lookup, and a dashboard asks for the same
+        // few symbols hundreds of times.
         const QSize square = actualSize(size, mode, state);
-        QPixmap result(square);
+        const QString cacheKey = u"NorvantaSymbol/"_s + m_ligature + u'/' + QString::number(square.width()) + u'/'
+            + QString::number(static_cast<int>(m_weight)) + u'/' + QString::number(m_color.rgba64(), 16) + u'/'
+            + QString::number(static_cast<int>(mode));
+        QPixmap result;
+        if (QPixmapCache::find(cacheKey, &result))
+            return result;
+        result = QPixmap(square);
         result.fill(Qt::transparent);
         QPainter painter(&result);
         paint(&painter, QRect(QPoint(), square), mode, state);
+        painter.end();
+        QPixmapCache::insert(cacheKey, result);
         return result;
     }
 

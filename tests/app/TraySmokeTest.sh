@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb with the trayer tray: the icon docks, the welcome window opens,
-# a click on the icon opens the dashboard window, and SIGTERM ends it with both files saved.
+# a click on the icon opens the dashboard window, which shows the cards of a fresh start once the
+# first refresh has ended, and SIGTERM ends it with both files saved.
 #   TraySmokeTest.sh <norvanta executable> <folder for the screenshot>
 # Exit 77 (skipped) when a program it needs is missing.
 set -euo pipefail
@@ -91,9 +92,20 @@ trayer --edge top --align right --widthtype request --height 24 --SetDockType tr
 pids+=($!)
 wait_for "the tray" tray_is_up
 
-# A fresh user: no data folder, no ~/.ssh/config, so only the local machine is watched.
-mkdir -p "$work/home" "$work/data" "$work/config" "$work/runtime"
-chmod 700 "$work/runtime"
+# A fresh user: no data folder, and a ~/.ssh/config with one concrete host, so the local machine and
+# that host are watched. The host refuses at once (nothing listens on port 1), so its card shows
+# the error; no key exchange happens, so ssh writes no known_hosts anywhere.
+mkdir -p "$work/home/.ssh" "$work/data" "$work/config" "$work/runtime"
+chmod 700 "$work/runtime" "$work/home/.ssh"
+cat >"$work/home/.ssh/config" <<'CONFIG'
+Host smoke-refused
+    HostName 127.0.0.1
+    Port 1
+    User smoke
+
+Host *
+    ServerAliveInterval 30
+CONFIG
 HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     QT_QPA_PLATFORM=xcb "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -116,9 +128,23 @@ wait_for "the dashboard window (400 x 560) from a right click" has_window_of_siz
 xdotool mousemove --window "$icon" 10 10 click 1
 wait_for "the dashboard window to close" has_no_window_of_size 400 560
 
-# Once the first refresh has saved its sample, only the quit itself can write the files again.
+# After the first refresh both cards have a sample: the local machine's bars and the host's error.
 folder="$work/data/Norvanta"
-wait_for "the first refresh" grep -q -s lastChecked "$folder/servers.json"
+samples() {
+    [[ $(grep -o lastChecked "$folder/servers.json" 2>/dev/null | wc -l) -ge 2 ]]
+}
+wait_for "the first refresh of both servers" samples
+grep -q smoke-refused "$folder/servers.json" || fail "the configured host was not seeded"
+sleep 0.4
+xdotool mousemove --window "$icon" 10 10 click 1
+wait_for "the dashboard window (400 x 560) with its cards" has_window_of_size 400 560
+sleep 0.5 # the cards' first paint
+dashboard=$(windows_of_size 400 560 | head -n 1)
+/usr/bin/import -display "$DISPLAY" -window "$dashboard" "$artifacts/tray-dashboard.png"
+xdotool mousemove --window "$icon" 10 10 click 1
+wait_for "the dashboard window to close" has_no_window_of_size 400 560
+
+# Only the quit itself can write the files again.
 rm -f "$folder/servers.json" "$folder/settings.json"
 kill -TERM "$app_pid"
 status=0
@@ -127,4 +153,5 @@ wait "$app_pid" || status=$?
 [[ -s "$folder/servers.json" ]] || fail "servers.json was not written at the quit"
 [[ -s "$folder/settings.json" ]] || fail "settings.json was not written at the quit"
 grep -q pinnedMenuBarItems "$folder/settings.json" || fail "settings.json does not hold the settings"
-echo "PASS: icon $icon docked, dashboard opened, both files saved at SIGTERM; screenshot $artifacts/tray-smoke.png"
+echo "PASS: icon $icon docked, dashboard opened with its cards, both files saved at SIGTERM;" \
+    "screenshots $artifacts/tray-smoke.png, $artifacts/tray-dashboard.png"

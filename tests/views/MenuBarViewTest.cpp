@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+// Built and shown: the card builds its parts when first needed.
+bool shown(const QWidget *widget, const QWidget *ancestor)
+{
+    return widget && widget->isVisibleTo(ancestor);
+}
+
 class DashboardCards : public ViewFixture
 {
 protected:
@@ -90,9 +96,9 @@ TEST_F(DashboardCards, FourKindsOfCards)
     view.column()->finishAnimations();
     const QList<ServerCardView *> cards = view.cards();
     ASSERT_EQ(cards.size(), 4);
-    EXPECT_TRUE(cards[1]->containerList()->isVisible());
+    EXPECT_TRUE(shown(cards[1]->containerList(), cards[1]));
     EXPECT_EQ(cards[1]->containerList()->rows().size(), 3);
-    EXPECT_FALSE(cards[3]->containerList()->isVisible());
+    EXPECT_FALSE(shown(cards[3]->containerList(), cards[3]));
     // The cards fill the list's width and stack without overlapping.
     for (qsizetype i = 1; i < cards.size(); ++i)
         EXPECT_GE(cards[i]->geometry().top(), cards[i - 1]->geometry().bottom() + 12);

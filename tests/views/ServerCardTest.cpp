@@ -64,6 +64,12 @@ struct FakeMachine
     }
 };
 
+// Built and shown: the card builds its parts when first needed.
+bool shown(const QWidget *widget, const QWidget *ancestor)
+{
+    return widget && widget->isVisibleTo(ancestor);
+}
+
 // The texts of the visible labels under `widget`, in creation order.
 QStringList visibleTexts(const QWidget &widget)
 {
@@ -75,14 +81,20 @@ QStringList visibleTexts(const QWidget &widget)
     return texts;
 }
 
-// The help texts of the visible buttons under `widget`.
+// The help texts of the visible buttons under `widget`, left to right.
 QStringList visibleButtons(const QWidget &widget)
 {
-    QStringList helps;
+    QList<const PlainButton *> buttons;
     for (const PlainButton *button : widget.findChildren<PlainButton *>()) {
         if (button->isVisibleTo(&widget) && !button->toolTip().isEmpty())
-            helps.append(button->toolTip());
+            buttons.append(button);
     }
+    std::sort(buttons.begin(), buttons.end(), [&](const PlainButton *a, const PlainButton *b) {
+        return a->mapTo(&widget, QPoint()).x() < b->mapTo(&widget, QPoint()).x();
+    });
+    QStringList helps;
+    for (const PlainButton *button : buttons)
+        helps.append(button->toolTip());
     return helps;
 }
 
@@ -404,22 +416,22 @@ TEST_F(Card, ContainerToggleShowsCountAndExpandsOnlyItsOwnCard)
     const auto otherView = card(other);
     EXPECT_TRUE(visibleTexts(*view).contains(u"2 / 3 Containers"_s));
     EXPECT_TRUE(visibleTexts(*view).contains(u"Show"_s));
-    EXPECT_FALSE(view->containerList()->isVisibleTo(view.get()));
+    EXPECT_FALSE(shown(view->containerList(), view.get()));
 
     view->containersToggle()->click();
     settleEvents();
     EXPECT_TRUE(ui.isExpanded(server.id));
     EXPECT_TRUE(visibleTexts(*view).contains(u"Hide"_s));
-    EXPECT_TRUE(view->containerList()->isVisibleTo(view.get()));
+    EXPECT_TRUE(shown(view->containerList(), view.get()));
     EXPECT_EQ(view->containerList()->rows().size(), 3);
-    EXPECT_FALSE(otherView->containerList()->isVisibleTo(otherView.get()));
+    EXPECT_FALSE(shown(otherView->containerList(), otherView.get()));
 
     // An empty container list has neither divider nor toggle.
     server.metrics->containers.clear();
     view->setServer(server);
     settleEvents();
-    EXPECT_FALSE(view->containersToggle()->isVisibleTo(view.get()));
-    EXPECT_FALSE(view->containerList()->isVisibleTo(view.get()));
+    EXPECT_FALSE(shown(view->containersToggle(), view.get()));
+    EXPECT_FALSE(shown(view->containerList(), view.get()));
 }
 
 // The visible entries of a menu: text, and " (off)" when disabled; "-" for a divider.
@@ -503,6 +515,29 @@ INSTANTIATE_TEST_SUITE_P(ServerCardView,
                                          MenuCase { "PausedLocal", 2, 1, true, false, localHead + tail(u"D"_s, false) },
                                          MenuCase { "PausedRemote", 2, 1, false, false, tail(u"D"_s, false) }),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Parts are built when first needed; one that comes later still takes its place in the order.
+TEST_F(Card, PartsBuiltLaterTakeTheirPlace)
+{
+    Server server = localServer();
+    server.metrics = healthySample();
+    const auto view = card(server);
+    server.metrics->containers = { container(u"a1"_s, u"web"_s, u"running"_s) };
+    view->setServer(server);
+    settleEvents();
+    view->resize(376, view->sizeHint().height());
+    settleEvents();
+    const auto top = [&](const QString &text) {
+        for (const QLabel *label : view->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(view.get()) && label->text() == text)
+                return label->mapTo(view.get(), QPoint()).y();
+        }
+        return -1;
+    };
+    EXPECT_LT(top(u"DISK"_s), top(u"1 / 1 Containers"_s));
+    EXPECT_LT(top(u"1 / 1 Containers"_s), top(u"Hardware Specs & Thermal Sensors"_s));
+    EXPECT_GT(top(u"DISK"_s), 0);
+}
 
 TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
 {
