@@ -11,6 +11,7 @@
 #include "PopoverWindow.h"
 #include "StatusItem.h"
 #include "models/UIState.h"
+#include "views/AppIcon.h"
 #include "views/MenuBarView.h"
 #include "views/OnboardingView.h"
 
@@ -188,6 +189,7 @@ void AppDelegate::showOnboardingWindow()
                                                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(onboardingWindowSize);
     window->setWindowTitle(u"Welcome to Norvanta"_s);
+    window->setWindowIcon(AppIcon::windowIcon());
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<AppDelegate> self(this);
