@@ -27,6 +27,10 @@ PlainButton::PlainButton(QWidget *parent)
     m_layout->setSpacing(0);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Label widgets take their text role from the background role they inherit: with a button's,
+    // they would draw in the button text colour instead of the one their palette gives them.
+    setBackgroundRole(QPalette::Window);
+    setForegroundRole(QPalette::WindowText);
 }
 
 QBoxLayout *PlainButton::contentLayout() const

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include "views/AddServerSheet.h"
 #include "views/AnimatedColumn.h"
 #include "views/ColorScales.h"
+#include "views/Fonts.h"
 #include "views/MacInfoSheet.h"
 #include "views/MenuBarView.h"
 #include "views/Palette.h"
@@ -226,5 +228,31 @@ TEST_F(Dashboard, FooterLinksAndUpdatedTime)
     for (auto *label : view.findChildren<QLabel *>())
         shown |= label->isVisibleTo(&view) && label->text().startsWith(u"Updated "_s);
     EXPECT_TRUE(shown);
+}
+} // namespace
+
+namespace
+{
+// A label inside a plain button draws in its own colour, not the button text's.
+TEST(PlainButton, LabelsKeepTheirOwnColour)
+{
+    PlainButton button;
+    auto *text = new QLabel(u"Ko-fi"_s);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    text->setPalette(palette);
+    text->setFont(Fonts::system(20, QFont::Bold));
+    button.contentLayout()->addWidget(text);
+    button.show();
+    QCoreApplication::processEvents();
+    const QImage image = button.grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red += pixel.red() > 200 && pixel.green() < 80 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 0);
 }
 } // namespace
