@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "Fonts.h"
+#include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
 #include "ProminentButton.h"
@@ -127,17 +128,6 @@ QString importTabTitle(qsizetype hostCount)
 namespace
 {
 // Plain text always: aliases and paths from the configuration are shown as written, never as markup.
-QLabel *label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setTextFormat(Qt::PlainText);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 // One half of the tab switch: a flat segment that is filled while selected.
 class Segment final : public QPushButton
 {
@@ -182,11 +172,11 @@ QLayout *fieldTitle(const QString &text, bool required, QLineEdit *field)
 {
     auto *row = new QHBoxLayout;
     row->setSpacing(4);
-    QLabel *title = label(text, Fonts::system(11, QFont::DemiBold), Palette::primary());
+    QLabel *title = Labels::make(text, Fonts::system(11, QFont::DemiBold), Palette::primary());
     title->setBuddy(field);
     row->addWidget(title);
     if (required)
-        row->addWidget(label(u"*"_s, Fonts::system(11), Palette::red()));
+        row->addWidget(Labels::make(u"*"_s, Fonts::system(11), Palette::red()));
     row->addStretch(1);
     return row;
 }
@@ -209,7 +199,7 @@ QVBoxLayout *fieldGroup(const QString &title, bool required, QLineEdit *field, c
     group->addLayout(fieldTitle(title, required, field));
     group->addWidget(field);
     if (!caption.isEmpty())
-        group->addWidget(label(caption, Fonts::system(10), Palette::secondary()));
+        group->addWidget(Labels::make(caption, Fonts::system(10), Palette::secondary()));
     return group;
 }
 
@@ -227,10 +217,10 @@ class ImportRow final : public QWidget
 public:
     ImportRow(QString key, std::function<void(const SSHConfigHost &)> import)
         : m_key(std::move(key))
-        , m_alias(label({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
-        , m_address(label({}, Fonts::monospaced(10), Palette::secondary()))
-        , m_identity(label({}, Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8)))
-        , m_addedLabel(label(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()))
+        , m_alias(Labels::make({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
+        , m_address(Labels::make({}, Fonts::monospaced(10), Palette::secondary()))
+        , m_identity(Labels::make({}, Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8)))
+        , m_addedLabel(Labels::make(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()))
         , m_added(RoundedPanels::chip(m_addedLabel, Palette::withOpacity(Palette::secondary(), 0.1), 4, { 8, 3, 8, 3 }))
         , m_import(new ProminentButton(u"Import"_s, ProminentButton::Small))
     {
@@ -315,12 +305,12 @@ QWidget *AddServerSheet::buildHeader()
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(new SymbolLabel(u"server.rack"_s, 15, QFont::DemiBold, Palette::blue()));
-    row->addWidget(label(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
+    row->addWidget(Labels::make(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
     row->addStretch(1);
     auto *close = new PlainButton;
     close->setObjectName(u"close"_s);
     close->setAccessibleName(u"Close"_s);
-    close->contentLayout()->addWidget(label(u"Close"_s, Fonts::body(), Palette::primary()));
+    close->contentLayout()->addWidget(Labels::make(u"Close"_s, Fonts::body(), Palette::primary()));
     connect(close, &QAbstractButton::clicked, this, &AddServerSheet::dismiss);
     row->addWidget(close);
     return header;
@@ -397,9 +387,9 @@ QWidget *AddServerSheet::manualFormView()
     m_dockerSwitch->setIconSize(QSize(SymbolLabel::side(12), SymbolLabel::side(12)));
     docker->addWidget(m_dockerSwitch);
     QLabel *description =
-        label(u"Discovers running/stopped Docker containers and enables 1-click remote container restarts."_s,
-              Fonts::system(10),
-              Palette::secondary());
+        Labels::make(u"Discovers running/stopped Docker containers and enables 1-click remote container restarts."_s,
+                     Fonts::system(10),
+                     Palette::secondary());
     description->setWordWrap(true);
     description->setContentsMargins(20, 0, 0, 0);
     docker->addWidget(description);
@@ -441,9 +431,9 @@ QWidget *AddServerSheet::importListView()
     auto *column = new QVBoxLayout(m_importList);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    QLabel *intro = label(u"Select a host from your local ~/.ssh/config to import automatically:"_s,
-                          Fonts::system(11),
-                          Palette::secondary());
+    QLabel *intro = Labels::make(u"Select a host from your local ~/.ssh/config to import automatically:"_s,
+                                 Fonts::system(11),
+                                 Palette::secondary());
     intro->setWordWrap(true);
     column->addWidget(intro);
 
@@ -454,9 +444,10 @@ QWidget *AddServerSheet::importListView()
     empty->addStretch(1);
     empty->addWidget(
         new SymbolLabel(u"doc.text.magnifyingglass"_s, 24, QFont::Normal, Palette::secondary()), 0, Qt::AlignHCenter);
-    empty->addWidget(label(u"No configured hosts found in ~/.ssh/config"_s, Fonts::system(12), Palette::secondary()),
-                     0,
-                     Qt::AlignHCenter);
+    empty->addWidget(
+        Labels::make(u"No configured hosts found in ~/.ssh/config"_s, Fonts::system(12), Palette::secondary()),
+        0,
+        Qt::AlignHCenter);
     empty->addStretch(1);
     column->addWidget(m_emptyState, 1);
 

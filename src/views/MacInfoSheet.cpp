@@ -16,6 +16,7 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
 #include "RoundedPanel.h"
@@ -31,36 +32,12 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-void setTextColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    if (palette.color(QPalette::WindowText) == color)
-        return;
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color, const QString &name = {})
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    setTextColor(result, color);
-    result->setObjectName(name);
-    return result;
-}
-
-void setLabelText(QLabel *label, const QString &text)
-{
-    if (label->text() != text)
-        label->setText(text);
-}
-
 // A card's first row: symbol, title in 13 semibold, then whatever the caller adds after the spacer.
 QHBoxLayout *titleRow(const QString &symbolName, const QColor &symbolColor, const QString &title)
 {
     auto *row = new QHBoxLayout;
     row->addWidget(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor));
-    row->addWidget(label(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
+    row->addWidget(Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
     return row;
 }
@@ -150,8 +127,8 @@ public:
         , m_panel(new RoundedPanel)
         , m_pin(new SymbolLabel(u"pin.fill"_s, 7, QFont::Normal, Palette::blue()))
         , m_value(new FittedLabel(Fonts::monospaced(15, QFont::Bold)))
-        , m_subtitle(label({}, Fonts::system(8), Palette::secondary(), u"subtitle"_s))
-        , m_badge(label({}, Fonts::system(7, QFont::Bold), Palette::blue(), u"badge"_s))
+        , m_subtitle(Labels::make({}, Fonts::system(8), Palette::secondary(), u"subtitle"_s))
+        , m_badge(Labels::make({}, Fonts::system(7, QFont::Bold), Palette::blue(), u"badge"_s))
         , m_badgePanel(RoundedPanels::chip(m_badge, Qt::transparent, 4, QMargins(5, 2, 5, 2)))
     {
         setObjectName(u"metricBox."_s + MenuBarItems::rawValue(item));
@@ -164,7 +141,7 @@ public:
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(3);
         titleRow->addStretch(1);
-        titleRow->addWidget(label(title, Fonts::system(9, QFont::DemiBold), Palette::secondary(), u"title"_s));
+        titleRow->addWidget(Labels::make(title, Fonts::system(9, QFont::DemiBold), Palette::secondary(), u"title"_s));
         m_pin->setObjectName(u"pin"_s);
         titleRow->addWidget(m_pin);
         titleRow->addStretch(1);
@@ -189,11 +166,11 @@ public:
     void display(const QString &value, const QString &subtitle, const QColor &color, bool pinned)
     {
         m_value->setFittedText(value);
-        setTextColor(m_value, color);
-        setLabelText(m_subtitle, subtitle);
+        Labels::setColor(m_value, color);
+        Labels::setText(m_subtitle, subtitle);
         m_pin->setVisible(pinned);
-        setLabelText(m_badge, pinned ? u"✓ Pinned"_s : u"Pin to Bar +"_s);
-        setTextColor(m_badge, pinned ? QColor(Qt::white) : Palette::blue());
+        Labels::setText(m_badge, pinned ? u"✓ Pinned"_s : u"Pin to Bar +"_s);
+        Labels::setColor(m_badge, pinned ? QColor(Qt::white) : Palette::blue());
         m_badgePanel->setFill(pinned ? Palette::blue() : Palette::withOpacity(Palette::blue(), 0.12));
         m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
                                 : Palette::withOpacity(Palette::primary(), 0.03));
@@ -225,7 +202,7 @@ public:
     ToggleItemButton(const QString &title, const QString &preview, MenuBarItem item)
         : m_item(item)
         , m_panel(new RoundedPanel)
-        , m_preview(label(preview, Fonts::monospaced(10, QFont::Bold), Palette::secondary(), u"preview"_s))
+        , m_preview(Labels::make(preview, Fonts::monospaced(10, QFont::Bold), Palette::secondary(), u"preview"_s))
         , m_check(new SymbolLabel(u"circle"_s, 12, QFont::Normal, Palette::secondary()))
     {
         setObjectName(u"toggleItem."_s + MenuBarItems::rawValue(item));
@@ -235,7 +212,7 @@ public:
         m_panel->setRadius(6);
         auto *row = new QHBoxLayout(m_panel);
         row->setContentsMargins(10, 6, 10, 6);
-        row->addWidget(label(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
+        row->addWidget(Labels::make(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
         row->addStretch(1);
         row->addWidget(m_preview);
         m_check->setObjectName(u"check"_s);
@@ -250,7 +227,7 @@ public:
 
     void display(bool pinned)
     {
-        setTextColor(m_preview, pinned ? Palette::blue() : Palette::secondary());
+        Labels::setColor(m_preview, pinned ? Palette::blue() : Palette::secondary());
         if (pinned)
             m_check->setSymbol(u"checkmark.circle.fill"_s, 12, QFont::Normal, Palette::blue());
         else
@@ -272,9 +249,9 @@ class MacInfoSheet::SensorRow final : public RoundedPanel
 {
 public:
     SensorRow()
-        : m_name(label({}, Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"name"_s))
-        , m_category(label({}, Fonts::system(9), Palette::secondary(), u"category"_s))
-        , m_temperature(label({}, Fonts::monospaced(11, QFont::Bold), Palette::green(), u"temperature"_s))
+        : m_name(Labels::make({}, Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"name"_s))
+        , m_category(Labels::make({}, Fonts::system(9), Palette::secondary(), u"category"_s))
+        , m_temperature(Labels::make({}, Fonts::monospaced(11, QFont::Bold), Palette::green(), u"temperature"_s))
         , m_pill(RoundedPanels::chip(m_temperature, Qt::transparent, 4, QMargins(6, 2, 6, 2)))
     {
         setObjectName(u"sensorRow"_s);
@@ -294,10 +271,10 @@ public:
     void display(const MacThermalSensor &sensor)
     {
         const QColor color = ColorScales::temperatureColor(sensor.tempCelsius);
-        setLabelText(m_name, sensor.name);
-        setLabelText(m_category, sensor.category);
-        setLabelText(m_temperature, DisplayFormat::fixed(sensor.tempCelsius, 1) + u" °C"_s);
-        setTextColor(m_temperature, color);
+        Labels::setText(m_name, sensor.name);
+        Labels::setText(m_category, sensor.category);
+        Labels::setText(m_temperature, DisplayFormat::fixed(sensor.tempCelsius, 1) + u" °C"_s);
+        Labels::setColor(m_temperature, color);
         m_pill->setFill(Palette::withOpacity(color, 0.12));
     }
 
@@ -371,8 +348,8 @@ QWidget *MacInfoSheet::buildHeader()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = label({}, Fonts::system(15, QFont::Bold), Palette::primary(), u"sheetTitle"_s);
-    m_subtitle = label({}, Fonts::system(11), Palette::secondary(), u"sheetSubtitle"_s);
+    m_title = Labels::make({}, Fonts::system(15, QFont::Bold), Palette::primary(), u"sheetTitle"_s);
+    m_subtitle = Labels::make({}, Fonts::system(11), Palette::secondary(), u"sheetSubtitle"_s);
     m_title->setWordWrap(true);
     m_subtitle->setWordWrap(true);
     titles->addWidget(m_title);
@@ -396,7 +373,7 @@ QWidget *MacInfoSheet::buildUtilizationCard()
     m_chipPill = new ElidedLabel;
     m_chipPill->setObjectName(u"chip"_s);
     m_chipPill->setFont(Fonts::monospaced(10, QFont::Medium));
-    setTextColor(m_chipPill, Palette::secondary());
+    Labels::setColor(m_chipPill, Palette::secondary());
     // A long CPU brand is cut short in its pill rather than widening the card.
     RoundedPanel *chip =
         RoundedPanels::chip(m_chipPill, Palette::withOpacity(Palette::primary(), 0.06), 4, { 6, 2, 6, 2 });
@@ -404,7 +381,7 @@ QWidget *MacInfoSheet::buildUtilizationCard()
     title->addWidget(chip);
     card->column()->addLayout(title);
     card->column()->addWidget(
-        label(u"Click any metric to pin/unpin it on your menu bar:"_s, Fonts::system(10), Palette::secondary()));
+        Labels::make(u"Click any metric to pin/unpin it on your menu bar:"_s, Fonts::system(10), Palette::secondary()));
     auto *boxes = new QHBoxLayout;
     boxes->setSpacing(8);
     boxes->addWidget(metricBox(u"CPU Usage"_s, MenuBarItem::cpuUsage), 1);
@@ -501,8 +478,9 @@ QWidget *MacInfoSheet::buildSpecificationsCard()
         auto *icon = new SymbolLabel(QString::fromUtf16(spec.symbolName), 10, QFont::Normal, Palette::secondary());
         icon->setFixedWidth(14);
         row->addWidget(icon);
-        row->addWidget(label(QString::fromUtf16(spec.label), Fonts::system(11), Palette::secondary(), u"specLabel"_s));
-        auto *value = label({}, Fonts::monospaced(11, QFont::Medium), Palette::primary(), u"specValue"_s);
+        row->addWidget(
+            Labels::make(QString::fromUtf16(spec.label), Fonts::system(11), Palette::secondary(), u"specLabel"_s));
+        auto *value = Labels::make({}, Fonts::monospaced(11, QFont::Medium), Palette::primary(), u"specValue"_s);
         // The value takes the free room on the far side; a long host text (a CPU brand) wraps in it
         // rather than widening the column.
         value->setWordWrap(true);
@@ -524,7 +502,7 @@ QWidget *MacInfoSheet::buildSensorsCard()
     QBoxLayout *header = m_sensorHeader->contentLayout();
     header->setSpacing(-1); // the standard spacing of a row
     header->addWidget(new SymbolLabel(u"sensor.tag.radiowaves.forward"_s, 13, QFont::Normal, Palette::purple()));
-    m_sensorTitle = label({}, Fonts::system(13, QFont::DemiBold), Palette::primary(), u"title"_s);
+    m_sensorTitle = Labels::make({}, Fonts::system(13, QFont::DemiBold), Palette::primary(), u"title"_s);
     header->addWidget(m_sensorTitle);
     header->addStretch(1);
     m_chevron = new SymbolLabel(u"chevron.down"_s, 11, QFont::DemiBold, Palette::secondary());
@@ -569,7 +547,7 @@ PlainButton *MacInfoSheet::presetButton(const QString &text,
     row->setSpacing(3);
     row->addStretch(1);
     row->addWidget(new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor));
-    row->addWidget(label(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
+    row->addWidget(Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
     button->contentLayout()->addWidget(panel);
     connect(button, &QAbstractButton::clicked, this, [this, preset] { PinRules::applyPinPreset(m_store, preset); });
@@ -593,14 +571,14 @@ void MacInfoSheet::sync()
     const MacHardwareInfo info = m_ui.macInfo() ? *m_ui.macInfo() : MacHardwareCollector::collect(m_host);
     const AppSettings &settings = m_store.settings();
 
-    setLabelText(m_title, info.modelName + u" ("_s + info.chip + u')');
-    setLabelText(m_subtitle, info.modelIdentifier + u" • "_s + info.osVersion);
-    setLabelText(m_chipPill, info.chip);
+    Labels::setText(m_title, info.modelName + u" ("_s + info.chip + u')');
+    Labels::setText(m_subtitle, info.modelIdentifier + u" • "_s + info.osVersion);
+    Labels::setText(m_chipPill, info.chip);
 
     const QColor soc = ColorScales::temperatureColor(info.avgSocTemp);
     m_thermalDot->setColor(soc);
-    setLabelText(m_thermalText, info.thermalState);
-    setTextColor(m_thermalText, soc);
+    Labels::setText(m_thermalText, info.thermalState);
+    Labels::setColor(m_thermalText, soc);
     m_thermalPill->setFill(Palette::withOpacity(soc, 0.1));
 
     const QString cores = info.cpuCores.split(u' ').value(0) + u" Cores"_s;
@@ -657,7 +635,7 @@ void MacInfoSheet::sync()
                               info.memoryString,  info.modelIdentifier, info.osBuild,
                               info.kernelVersion, info.uptimeString };
     for (qsizetype i = 0; i < m_specValues.size(); ++i)
-        setLabelText(m_specValues[i], specs[i]);
+        Labels::setText(m_specValues[i], specs[i]);
 
     syncSensors(info);
 }
@@ -665,7 +643,7 @@ void MacInfoSheet::sync()
 void MacInfoSheet::syncSensors(const MacHardwareInfo &info)
 {
     const QString title = u"Individual Thermal Sensors ("_s + QString::number(info.sensors.size()) + u')';
-    setLabelText(m_sensorTitle, title);
+    Labels::setText(m_sensorTitle, title);
     m_sensorHeader->setAccessibleName(title);
     const bool expanded = m_ui.showingAllSensors();
     m_chevron->setSymbol(expanded ? u"chevron.up"_s : u"chevron.down"_s, 11, QFont::DemiBold, Palette::secondary());

@@ -11,6 +11,7 @@
 #include "AnimatedColumn.h"
 #include "Divider.h"
 #include "Fonts.h"
+#include "Labels.h"
 #include "MacInfoSheet.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -29,16 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-QLabel *label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 // A link's label: symbol and text on a light chip.
 LinkButton *linkChip(
     const QUrl &url, const QString &symbol, const QString &text, QFont::Weight weight, int spacing, const QString &help)
@@ -51,7 +42,7 @@ LinkButton *linkChip(
     row->setContentsMargins(6, 2, 6, 2);
     row->setSpacing(spacing);
     row->addWidget(new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()));
-    row->addWidget(label(text, Fonts::system(10, weight), Palette::secondary()));
+    row->addWidget(Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
     link->contentLayout()->addWidget(chip);
     link->setHelp(help);
     return link;
@@ -125,7 +116,7 @@ QWidget *MenuBarView::buildHeader()
     auto *title = new QHBoxLayout;
     title->setSpacing(6);
     title->addWidget(new SymbolLabel(u"waveform.path.ecg"_s, 14, QFont::Bold, Palette::blue()));
-    title->addWidget(label(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
+    title->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
     row->addLayout(title);
     row->addStretch(1);
 
@@ -159,10 +150,11 @@ QWidget *MenuBarView::buildEmptyState()
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(8);
     column->addWidget(new SymbolLabel(u"server.rack"_s, 28, QFont::Normal, Palette::secondary()), 0, Qt::AlignHCenter);
-    column->addWidget(label(u"No Servers Configured"_s, Fonts::headline(), Palette::primary()), 0, Qt::AlignHCenter);
-    auto *hint = label(u"Click the + button to add a remote server or import your ~/.ssh/config."_s,
-                       Fonts::caption(),
-                       Palette::secondary());
+    column->addWidget(
+        Labels::make(u"No Servers Configured"_s, Fonts::headline(), Palette::primary()), 0, Qt::AlignHCenter);
+    auto *hint = Labels::make(u"Click the + button to add a remote server or import your ~/.ssh/config."_s,
+                              Fonts::caption(),
+                              Palette::secondary());
     hint->setWordWrap(true);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
@@ -179,7 +171,7 @@ QWidget *MenuBarView::buildFooter()
     footer->setFill(Palette::withOpacity(Palette::primary(), 0.02));
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(14, 8, 14, 8);
-    m_updated = label(QString(), Fonts::system(10), Palette::secondary());
+    m_updated = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     row->addWidget(m_updated);
     row->addStretch(1);
     row->addWidget(linkChip(

@@ -19,6 +19,7 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
 #include "ProminentButton.h"
@@ -41,38 +42,11 @@ namespace
 {
 constexpr int stepTransitionMilliseconds = 200;
 
-QLabel *label(const QString &text, const QFont &font, const QColor &color = Palette::primary())
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    // Inside a button a label would take the button's text role, and with it the wrong colour.
-    result->setForegroundRole(QPalette::WindowText);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
 QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color)
 {
-    QLabel *result = label(text, font, color);
+    QLabel *result = Labels::make(text, font, color);
     result->setWordWrap(true);
     return result;
-}
-
-void setTextColor(QLabel *target, const QColor &color)
-{
-    QPalette palette = target->palette();
-    if (palette.color(QPalette::WindowText) == color)
-        return;
-    palette.setColor(QPalette::WindowText, color);
-    target->setPalette(palette);
-}
-
-void setTextIfChanged(QLabel *target, const QString &text)
-{
-    if (target->text() != text)
-        target->setText(text);
 }
 
 QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
@@ -116,7 +90,7 @@ qreal iconPixelRatio(const QWidget *widget)
 
 QLabel *onPrimaryButton(QLabel *target)
 {
-    setTextColor(target, Qt::white);
+    Labels::setColor(target, Qt::white);
     return target;
 }
 
@@ -214,7 +188,7 @@ QWidget *featureBullet(const QString &icon, const QColor &color, const QString &
     layout->addWidget(iconFrame);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(label(title, Fonts::system(12, QFont::DemiBold)));
+    texts->addWidget(Labels::make(title, Fonts::system(12, QFont::DemiBold)));
     texts->addWidget(wrappingLabel(subtitle, Fonts::system(11), Palette::secondary()));
     layout->addLayout(texts, 1);
     return row;
@@ -237,9 +211,9 @@ class OnboardingView::MetricBoxView final : public RoundedPanel
 {
 public:
     MetricBoxView()
-        : m_title(label(QString(), Fonts::system(9, QFont::DemiBold), Palette::secondary()))
-        , m_value(label(QString(), Fonts::monospaced(14, QFont::Bold)))
-        , m_sub(label(QString(), Fonts::system(8), Palette::secondary()))
+        : m_title(Labels::make(QString(), Fonts::system(9, QFont::DemiBold), Palette::secondary()))
+        , m_value(Labels::make(QString(), Fonts::monospaced(14, QFont::Bold)))
+        , m_sub(Labels::make(QString(), Fonts::system(8), Palette::secondary()))
     {
         setFill(Palette::withOpacity(Palette::primary(), 0.03));
         setRadius(6);
@@ -252,10 +226,10 @@ public:
     void display(const MetricBox &box)
     {
         setObjectName(u"metricBox "_s + box.title);
-        setTextIfChanged(m_title, box.title);
-        setTextIfChanged(m_value, box.value);
-        setTextIfChanged(m_sub, box.sub);
-        setTextColor(m_value, box.color);
+        Labels::setText(m_title, box.title);
+        Labels::setText(m_value, box.value);
+        Labels::setText(m_sub, box.sub);
+        Labels::setColor(m_value, box.color);
     }
 
 private:
@@ -324,8 +298,8 @@ QWidget *OnboardingView::buildHeader()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    titles->addWidget(label(u"Norvanta Tour"_s, Fonts::system(13, QFont::Bold)));
-    m_subtitle = label(QString(), Fonts::system(10), Palette::secondary());
+    titles->addWidget(Labels::make(u"Norvanta Tour"_s, Fonts::system(13, QFont::Bold)));
+    m_subtitle = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     m_subtitle->setObjectName(u"stepSubtitle"_s);
     titles->addWidget(m_subtitle);
     row->addLayout(titles);
@@ -396,7 +370,7 @@ QWidget *OnboardingView::buildWelcomeStep()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(5);
-    titles->addWidget(label(u"Welcome to Norvanta"_s, Fonts::system(22, QFont::Bold)), 0, Qt::AlignHCenter);
+    titles->addWidget(Labels::make(u"Welcome to Norvanta"_s, Fonts::system(22, QFont::Bold)), 0, Qt::AlignHCenter);
     QLabel *intro = wrappingLabel(u"Native macOS menu bar monitoring for your servers, Docker containers, "
                                   u"and Apple Silicon hardware."_s,
                                   Fonts::system(12),
@@ -436,7 +410,7 @@ QWidget *OnboardingView::buildServersStep()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(u"Server Corvels & Docker Containers"_s, Fonts::system(16, QFont::Bold)));
+    titles->addWidget(Labels::make(u"Server Corvels & Docker Containers"_s, Fonts::system(16, QFont::Bold)));
     titles->addWidget(wrappingLabel(u"This is exactly how server cards appear in your Norvanta menu bar:"_s,
                                     Fonts::system(11),
                                     Palette::secondary()));
@@ -469,7 +443,7 @@ QWidget *OnboardingView::buildHardwareStep()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(u"Apple Silicon Hardware & Thermals"_s, Fonts::system(16, QFont::Bold)));
+    titles->addWidget(Labels::make(u"Apple Silicon Hardware & Thermals"_s, Fonts::system(16, QFont::Bold)));
     titles->addWidget(wrappingLabel(
         u"Real live telemetry queried directly from your Mac:"_s, Fonts::system(11), Palette::secondary()));
     layout->addLayout(titles);
@@ -485,9 +459,9 @@ QWidget *OnboardingView::buildHardwareStep()
     identityRow->addWidget(tile);
     auto *identityTexts = new QVBoxLayout;
     identityTexts->setSpacing(1);
-    m_identity = label(QString(), Fonts::system(13, QFont::Bold));
+    m_identity = Labels::make(QString(), Fonts::system(13, QFont::Bold));
     m_identity->setObjectName(u"identity"_s);
-    m_identityDetail = label(QString(), Fonts::system(10), Palette::secondary());
+    m_identityDetail = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     m_identityDetail->setObjectName(u"identityDetail"_s);
     identityTexts->addWidget(m_identity);
     identityTexts->addWidget(m_identityDetail);
@@ -507,7 +481,7 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->column()->setSpacing(8);
         auto *header = new QHBoxLayout;
         header->addWidget(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor));
-        header->addWidget(label(title, Fonts::system(12, QFont::DemiBold)));
+        header->addWidget(Labels::make(title, Fonts::system(12, QFont::DemiBold)));
         header->addStretch();
         header->addWidget(badge);
         frame->column()->addLayout(header);
@@ -520,9 +494,9 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->column()->addLayout(boxes);
         return frame;
     };
-    m_chip = label(QString(), Fonts::monospaced(9, QFont::Bold), Palette::secondary());
+    m_chip = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::secondary());
     m_chip->setObjectName(u"chip"_s);
-    m_thermalState = label(QString(), Fonts::system(9, QFont::Medium));
+    m_thermalState = Labels::make(QString(), Fonts::system(9, QFont::Medium));
     m_thermalState->setObjectName(u"thermalState"_s);
     layout->addWidget(card(u"cpu"_s, Palette::blue(), u"Live System Utilization"_s, m_chip, 0));
     layout->addWidget(
@@ -538,7 +512,7 @@ QWidget *OnboardingView::buildPinningStep()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(label(u"Custom Menu Bar Multi-Pinning"_s, Fonts::system(16, QFont::Bold)));
+    titles->addWidget(Labels::make(u"Custom Menu Bar Multi-Pinning"_s, Fonts::system(16, QFont::Bold)));
     titles->addWidget(wrappingLabel(u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s,
                                     Fonts::system(11),
                                     Palette::secondary()));
@@ -549,16 +523,16 @@ QWidget *OnboardingView::buildPinningStep()
     auto *barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(14, 8, 14, 8);
     barRow->addWidget(new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()));
-    barRow->addWidget(label(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
-    barRow->addWidget(label(u"File"_s, Fonts::system(11), Palette::secondary()));
-    barRow->addWidget(label(u"Edit"_s, Fonts::system(11), Palette::secondary()));
+    barRow->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
+    barRow->addWidget(Labels::make(u"File"_s, Fonts::system(11), Palette::secondary()));
+    barRow->addWidget(Labels::make(u"Edit"_s, Fonts::system(11), Palette::secondary()));
     barRow->addStretch();
     auto *pill = panel(Palette::withOpacity(Palette::primary(), 0.08), 5);
     auto *pillRow = new QHBoxLayout(pill);
     pillRow->setContentsMargins(8, 3, 8, 3);
     pillRow->setSpacing(6);
     pillRow->addWidget(new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()));
-    m_preview = label(QString(), Fonts::monospaced(11, QFont::DemiBold));
+    m_preview = Labels::make(QString(), Fonts::monospaced(11, QFont::DemiBold));
     m_preview->setObjectName(u"menuBarPreview"_s);
     pillRow->addWidget(m_preview);
     barRow->addWidget(pill);
@@ -567,11 +541,11 @@ QWidget *OnboardingView::buildPinningStep()
     auto *list = panel(Palette::withOpacity(Palette::primary(), 0.04), 8);
     auto *rows = column(list, 6, { 12, 12, 12, 12 });
     auto *header = new QHBoxLayout;
-    header->addWidget(label(u"PIN TO MENU BAR"_s, Fonts::system(10, QFont::Bold), Palette::secondary()));
+    header->addWidget(Labels::make(u"PIN TO MENU BAR"_s, Fonts::system(10, QFont::Bold), Palette::secondary()));
     header->addStretch();
     const auto textButton = [](const QString &text, QFont::Weight weight, const QColor &color) {
         auto *button = new PlainButton;
-        button->contentLayout()->addWidget(label(text, Fonts::system(10, weight), color));
+        button->contentLayout()->addWidget(Labels::make(text, Fonts::system(10, weight), color));
         button->setAccessibleName(text);
         return button;
     };
@@ -581,7 +555,7 @@ QWidget *OnboardingView::buildPinningStep()
         PinRules::applyPinPreset(m_store, PinRules::pinPresetAllItems);
     });
     header->addWidget(pinAll);
-    header->addWidget(label(u"•"_s, Fonts::system(10), Palette::secondary()));
+    header->addWidget(Labels::make(u"•"_s, Fonts::system(10), Palette::secondary()));
     PlainButton *reset = textButton(u"Reset"_s, QFont::Medium, Palette::secondary());
     reset->setObjectName(u"resetButton"_s);
     connect(
@@ -601,7 +575,7 @@ QWidget *OnboardingView::buildPinningStep()
         connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
         row->addWidget(box);
         row->addStretch();
-        QLabel *sample = label(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold));
+        QLabel *sample = Labels::make(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold));
         sample->setObjectName(MenuBarItems::rawValue(item) + u"Sample"_s);
         row->addWidget(sample);
         rows->addWidget(rowWidget);
@@ -620,7 +594,7 @@ QWidget *OnboardingView::buildAllSetStep()
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(label(u"You're All Set!"_s, Fonts::system(20, QFont::Bold)), 0, Qt::AlignHCenter);
+    titles->addWidget(Labels::make(u"You're All Set!"_s, Fonts::system(20, QFont::Bold)), 0, Qt::AlignHCenter);
     QLabel *note = wrappingLabel(
         u"Norvanta is 100% free and ready to monitor your infrastructure."_s, Fonts::system(12), Palette::secondary());
     note->setAlignment(Qt::AlignHCenter);
@@ -632,9 +606,9 @@ QWidget *OnboardingView::buildAllSetStep()
     auto *featureRows = column(features, 10, { 14, 14, 14, 14 });
     auto *header = new QHBoxLayout;
     header->addWidget(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()));
-    header->addWidget(label(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
+    header->addWidget(Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
     header->addStretch();
-    header->addWidget(RoundedPanels::chip(label(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
+    header->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                           Palette::withOpacity(Palette::green(), 0.15),
                                           4,
                                           { 6, 2, 6, 2 }));
@@ -653,7 +627,7 @@ QWidget *OnboardingView::buildAllSetStep()
     finishRow->addWidget(new SymbolLabel(u"arrow.right.circle.fill"_s, 15, QFont::Normal, Qt::white));
     QFont bold = finish->font();
     bold.setWeight(QFont::Bold);
-    finishRow->addWidget(onPrimaryButton(label(u"Start Using Norvanta"_s, bold)));
+    finishRow->addWidget(onPrimaryButton(Labels::make(u"Start Using Norvanta"_s, bold)));
     finishRow->addStretch();
     fitToRow(finish);
     connect(finish, &QPushButton::clicked, this, &OnboardingView::finishOnboarding);
@@ -664,12 +638,12 @@ QWidget *OnboardingView::buildAllSetStep()
     auto *supportRows = column(support, 8, { 14, 14, 14, 14 });
     auto *supportHeader = new QHBoxLayout;
     supportHeader->addWidget(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()));
-    supportHeader->addWidget(label(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
+    supportHeader->addWidget(Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
     supportHeader->addStretch();
     auto *page = new LinkButton(Product::donationUrl());
     page->setObjectName(u"kofiPageLink"_s);
     page->setAccessibleName(u"Ko-fi Page"_s);
-    page->contentLayout()->addWidget(label(u"Ko-fi Page"_s, Fonts::system(11, QFont::Bold), Palette::blue()));
+    page->contentLayout()->addWidget(Labels::make(u"Ko-fi Page"_s, Fonts::system(11, QFont::Bold), Palette::blue()));
     supportHeader->addWidget(page);
     supportRows->addLayout(supportHeader);
     supportRows->addWidget(wrappingLabel(u"If you find Norvanta helpful for your daily workflow, consider buying a "
@@ -694,7 +668,7 @@ QWidget *OnboardingView::buildAllSetStep()
         row->setSpacing(6);
         row->addStretch();
         row->addWidget(new SymbolLabel(symbol, font.pixelSize(), QFont::Normal, color));
-        row->addWidget(label(text, font, color));
+        row->addWidget(Labels::make(text, font, color));
         row->addStretch();
         link->contentLayout()->addWidget(background);
         return link;
@@ -951,7 +925,7 @@ void OnboardingView::sync()
     const int step = m_ui.onboardingStep();
     const std::size_t shown = step >= 0 && step <= 3 ? static_cast<std::size_t>(step) : 4;
 
-    setTextIfChanged(m_subtitle, stepSubtitle(step));
+    Labels::setText(m_subtitle, stepSubtitle(step));
     for (int index = 0; index < stepCount; ++index)
         m_dots[index]->setColor(index == step ? Palette::blue() : Palette::withOpacity(Palette::primary(), 0.15));
     m_back->setVisible(step > 0);
@@ -979,11 +953,11 @@ void OnboardingView::sync()
 void OnboardingView::syncHardware(const MacHardwareInfo &info)
 {
     const HardwareTexts texts = hardwareTexts(info);
-    setTextIfChanged(m_identity, texts.identity);
-    setTextIfChanged(m_identityDetail, texts.detail);
-    setTextIfChanged(m_chip, texts.chip);
-    setTextIfChanged(m_thermalState, texts.thermalState);
-    setTextColor(m_thermalState, texts.thermalColor);
+    Labels::setText(m_identity, texts.identity);
+    Labels::setText(m_identityDetail, texts.detail);
+    Labels::setText(m_chip, texts.chip);
+    Labels::setText(m_thermalState, texts.thermalState);
+    Labels::setColor(m_thermalState, texts.thermalColor);
     for (std::size_t index = 0; index < 3; ++index) {
         m_boxes[index]->display(texts.utilisation[index]);
         m_boxes[index + 3]->display(texts.thermals[index]);
@@ -993,11 +967,11 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
 void OnboardingView::syncPinning()
 {
     const std::set<MenuBarItem> &pinned = m_store.settings().pinnedMenuBarItems;
-    setTextIfChanged(m_preview, liveMenuBarPreview(pinned));
+    Labels::setText(m_preview, liveMenuBarPreview(pinned));
     for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
         const bool isPinned = pinned.contains(MenuBarItems::allCases[index]);
         const QSignalBlocker blocker(m_pinBoxes[index]);
         m_pinBoxes[index]->setChecked(isPinned);
-        setTextColor(m_pinSamples[index], isPinned ? Palette::blue() : Palette::secondary());
+        Labels::setColor(m_pinSamples[index], isPinned ? Palette::blue() : Palette::secondary());
     }
 }

@@ -18,6 +18,7 @@
 #include "Divider.h"
 #include "ElidedLabel.h"
 #include "Fonts.h"
+#include "Labels.h"
 #include "MetricBarView.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -44,23 +45,6 @@ enum Bar
     diskBar,
     tempBar
 };
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    QPalette palette = result->palette();
-    palette.setColor(QPalette::WindowText, color);
-    result->setPalette(palette);
-    return result;
-}
-
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
 
 // A divider with room above and below.
 QWidget *spacedDivider()
@@ -206,7 +190,7 @@ QWidget *ServerCardView::buildHeader()
     m_name = new ElidedLabel;
     m_name->setFont(Fonts::system(13, QFont::DemiBold));
     nameRow->addWidget(m_name, 0, Qt::AlignVCenter);
-    auto *paused = label(u"PAUSED"_s, Fonts::system(8, QFont::Bold), Palette::primary());
+    auto *paused = Labels::make(u"PAUSED"_s, Fonts::system(8, QFont::Bold), Palette::primary());
     m_pausedBadge =
         RoundedPanels::chip(paused, Palette::withOpacity(Palette::secondary(), 0.2), 3, QMargins(4, 1, 4, 1));
     nameRow->addWidget(m_pausedBadge, 0, Qt::AlignVCenter);
@@ -214,13 +198,13 @@ QWidget *ServerCardView::buildHeader()
     names->addLayout(nameRow);
     m_hostLine = new ElidedLabel;
     m_hostLine->setFont(Fonts::monospaced(10));
-    setColor(m_hostLine, Palette::secondary());
+    Labels::setColor(m_hostLine, Palette::secondary());
     names->addWidget(m_hostLine);
     block->addLayout(names, 1);
     row->addWidget(m_dragBlock);
     row->addStretch(1);
 
-    m_latencyText = label(QString(), Fonts::monospaced(9, QFont::Medium), Palette::secondary());
+    m_latencyText = Labels::make(QString(), Fonts::monospaced(9, QFont::Medium), Palette::secondary());
     m_latencyBadge =
         RoundedPanels::chip(m_latencyText, Palette::withOpacity(Palette::primary(), 0.05), 4, QMargins(5, 2, 5, 2));
     row->addWidget(m_latencyBadge);
@@ -255,7 +239,7 @@ void ServerCardView::buildThermalBadge()
     thermalRow->setSpacing(3);
     thermalRow->addWidget(
         new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
-    m_thermalText = label(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
+    m_thermalText = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
     thermalRow->addWidget(m_thermalText, 0, Qt::AlignVCenter);
     m_thermalBadge->contentLayout()->addWidget(thermalChip);
     connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
@@ -293,13 +277,15 @@ QWidget *ServerCardView::buildPart(Part which)
 {
     switch (which) {
     case pausedPart:
-        return label(u"Monitoring paused. Click play icon to resume."_s, Fonts::caption2(), Palette::secondary());
+        return Labels::make(
+            u"Monitoring paused. Click play icon to resume."_s, Fonts::caption2(), Palette::secondary());
     case checkingPart: {
         auto *row = new QWidget;
         auto *checking = new QHBoxLayout(row);
         checking->setContentsMargins(0, 0, 0, 0);
         checking->addWidget(new Spinner(11, 16), 0, Qt::AlignVCenter);
-        checking->addWidget(label(u"Checking..."_s, Fonts::caption(), Palette::secondary()), 0, Qt::AlignVCenter);
+        checking->addWidget(
+            Labels::make(u"Checking..."_s, Fonts::caption(), Palette::secondary()), 0, Qt::AlignVCenter);
         checking->addStretch(1);
         return row;
     }
@@ -315,7 +301,7 @@ QWidget *ServerCardView::buildPart(Part which)
                 u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),
             0,
             Qt::AlignVCenter);
-        m_errorText = label(QString(), Fonts::caption2(), Palette::red());
+        m_errorText = Labels::make(QString(), Fonts::caption2(), Palette::red());
         m_errorText->setTextFormat(Qt::PlainText);
         m_errorText->setWordWrap(true);
         // At most two lines: the rest is cut.
@@ -349,13 +335,13 @@ QWidget *ServerCardView::buildPart(Part which)
         toggle->setContentsMargins(8, 5, 8, 5);
         toggle->addWidget(
             new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
-        m_containerCount = label(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
+        m_containerCount = Labels::make(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
         toggle->addWidget(m_containerCount, 0, Qt::AlignVCenter);
         toggle->addStretch(1);
         auto *hideShow = new QHBoxLayout;
         hideShow->setContentsMargins(4, 2, 4, 2);
         hideShow->setSpacing(4);
-        m_toggleText = label(QString(), Fonts::system(9, QFont::Medium), Palette::secondary());
+        m_toggleText = Labels::make(QString(), Fonts::system(9, QFont::Medium), Palette::secondary());
         hideShow->addWidget(m_toggleText, 0, Qt::AlignVCenter);
         m_toggleSymbol = new SymbolLabel(u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
         hideShow->addWidget(m_toggleSymbol, 0, Qt::AlignVCenter);
@@ -380,7 +366,7 @@ QWidget *ServerCardView::buildPart(Part which)
         hardware->setContentsMargins(8, 5, 8, 5);
         hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
         hardware->addWidget(
-            label(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
+            Labels::make(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
             0,
             Qt::AlignVCenter);
         hardware->addStretch(1);

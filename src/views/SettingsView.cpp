@@ -16,6 +16,7 @@
 
 #include "Divider.h"
 #include "Fonts.h"
+#include "Labels.h"
 #include "OnboardingView.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -32,21 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-void setTextColor(QWidget *widget, const QColor &color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QLabel *label(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *result = new QLabel(text);
-    result->setFont(font);
-    setTextColor(result, color);
-    return result;
-}
-
 // One of the light rounded cards of the sheet: a leading column inset 12.
 RoundedPanel *card(int spacing, QVBoxLayout **column)
 {
@@ -99,7 +85,7 @@ PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColo
 {
     auto *button = new PlainButton;
     button->contentLayout()->addWidget(
-        RoundedPanels::chip(label(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
+        RoundedPanels::chip(Labels::make(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
     button->setAccessibleName(text);
     return button;
 }
@@ -121,7 +107,7 @@ LinkButton *linkRow(const QUrl &url,
     row->setContentsMargins(0, verticalInset, 0, verticalInset);
     row->addStretch(1);
     row->addWidget(new SymbolLabel(symbol, 12, QFont::Normal, color));
-    setTextColor(text, color);
+    Labels::setColor(text, color);
     row->addWidget(text);
     row->addStretch(1);
     link->contentLayout()->addWidget(background);
@@ -201,11 +187,11 @@ QWidget *SettingsView::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(u"Norvanta Settings"_s, Fonts::headline(), Palette::primary()));
+    row->addWidget(Labels::make(u"Norvanta Settings"_s, Fonts::headline(), Palette::primary()));
     row->addStretch(1);
     auto *done = new PlainButton;
     done->setObjectName(u"done"_s);
-    done->contentLayout()->addWidget(label(u"Done"_s, Fonts::body(), Palette::primary()));
+    done->contentLayout()->addWidget(Labels::make(u"Done"_s, Fonts::body(), Palette::primary()));
     done->setAccessibleName(u"Done"_s);
     connect(done, &QAbstractButton::clicked, this, &SettingsView::dismiss);
     row->addWidget(done);
@@ -219,7 +205,7 @@ QWidget *SettingsView::buildMenuBarCard()
 
     auto *title = new QHBoxLayout;
     title->addWidget(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()));
-    title->addWidget(label(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
+    title->addWidget(Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
     title->addStretch(1);
     auto *presets = new QHBoxLayout;
     presets->setSpacing(5);
@@ -257,7 +243,7 @@ QWidget *SettingsView::buildMenuBarCard()
     title->addLayout(presets);
     column->addLayout(title);
 
-    auto *hint = label(
+    auto *hint = Labels::make(
         u"Select any items to pin simultaneously to the macOS menu bar:"_s, Fonts::caption(), Palette::secondary());
     hint->setWordWrap(true);
     column->addWidget(hint);
@@ -272,8 +258,8 @@ QWidget *SettingsView::buildMenuBarCard()
         connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
         row->addWidget(box);
         row->addStretch(1);
-        auto *preview =
-            label(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold), Palette::secondary());
+        auto *preview = Labels::make(
+            MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold), Palette::secondary());
         preview->setObjectName(u"preview."_s + MenuBarItems::rawValue(item));
         row->addWidget(preview);
         boxes->addLayout(row);
@@ -303,14 +289,14 @@ QWidget *SettingsView::buildMonitoringCard()
 {
     QVBoxLayout *column = nullptr;
     auto *panel = card(10, &column);
-    column->addWidget(label(u"Monitoring Preferences"_s, Fonts::system(11, QFont::Medium), Palette::primary()));
+    column->addWidget(Labels::make(u"Monitoring Preferences"_s, Fonts::system(11, QFont::Medium), Palette::primary()));
 
     // A caption, its value on the right, and the slider below.
     const auto sliderBlock = [column](const QString &caption, QLabel *value, QSlider *control) {
         auto *block = new QVBoxLayout;
         block->setSpacing(4);
         auto *row = new QHBoxLayout;
-        row->addWidget(label(caption, Fonts::caption(), Palette::primary()));
+        row->addWidget(Labels::make(caption, Fonts::caption(), Palette::primary()));
         row->addStretch(1);
         row->addWidget(value);
         block->addLayout(row);
@@ -318,14 +304,14 @@ QWidget *SettingsView::buildMonitoringCard()
         column->addLayout(block);
     };
 
-    m_intervalValue = label(QString(), Fonts::caption(), Palette::primary());
+    m_intervalValue = Labels::make(QString(), Fonts::caption(), Palette::primary());
     m_intervalValue->setObjectName(u"refreshIntervalValue"_s);
     m_intervalSlider = slider(0, (intervalMaximum - intervalMinimum) / intervalStep, u"Refresh Interval"_s);
     m_intervalSlider->setObjectName(u"refreshIntervalSlider"_s);
     connect(m_intervalSlider, &QSlider::valueChanged, this, &SettingsView::setIntervalFromSlider);
     sliderBlock(u"Refresh Interval:"_s, m_intervalValue, m_intervalSlider);
 
-    m_diskValue = label(QString(), Fonts::caption(), Palette::primary());
+    m_diskValue = Labels::make(QString(), Fonts::caption(), Palette::primary());
     m_diskValue->setObjectName(u"diskThresholdValue"_s);
     m_diskSlider = slider(diskMinimum, diskMaximum, u"Disk Full Alert Threshold"_s);
     m_diskSlider->setObjectName(u"diskThresholdSlider"_s);
@@ -355,7 +341,7 @@ QWidget *SettingsView::buildReplayButton()
     row->setContentsMargins(10, 7, 10, 7);
     row->addWidget(new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()));
     const QString text = u"Replay Welcome Tour & Demo..."_s;
-    row->addWidget(label(text, Fonts::system(11, QFont::Medium), Palette::primary()));
+    row->addWidget(Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
     row->addStretch(1);
     row->addWidget(new SymbolLabel(u"chevron.right"_s, 10, QFont::Normal, Palette::secondary()));
     button->contentLayout()->addWidget(background);
@@ -374,37 +360,38 @@ QWidget *SettingsView::buildSupportCard()
 
     auto *title = new QHBoxLayout;
     title->addWidget(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()));
-    title->addWidget(label(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
+    title->addWidget(Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     title->addStretch(1);
-    title->addWidget(RoundedPanels::chip(label(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
+    title->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                          Palette::withOpacity(Palette::green(), 0.12),
                                          4,
                                          QMargins(6, 2, 6, 2)));
     column->addLayout(title);
 
-    auto *text = label(u"Norvanta is free to use without restrictions. If you enjoy monitoring your servers from "
-                       "the menu bar, consider supporting development on Ko-fi!"_s,
-                       Fonts::system(11),
-                       Palette::secondary());
+    auto *text =
+        Labels::make(u"Norvanta is free to use without restrictions. If you enjoy monitoring your servers from "
+                     "the menu bar, consider supporting development on Ko-fi!"_s,
+                     Fonts::system(11),
+                     Palette::secondary());
     text->setWordWrap(true);
     column->addWidget(text);
 
     // The accent colour is the blue of the prominent buttons.
     auto *donation = linkRow(Product::donationUrl(),
                              u"cup.and.saucer.fill"_s,
-                             label(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold), Palette::blue()),
+                             Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold), Palette::blue()),
                              Palette::blue(),
                              7,
                              0.12);
     donation->setObjectName(u"donationLink"_s);
     column->addWidget(donation);
-    auto *website =
-        linkRow(Product::websiteUrl(),
-                u"globe"_s,
-                label(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium), Palette::primary()),
-                Palette::primary(),
-                6,
-                0.04);
+    auto *website = linkRow(
+        Product::websiteUrl(),
+        u"globe"_s,
+        Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium), Palette::primary()),
+        Palette::primary(),
+        6,
+        0.04);
     website->setObjectName(u"websiteLink"_s);
     column->addWidget(website);
     return panel;
@@ -415,7 +402,7 @@ QWidget *SettingsView::buildFooter()
     auto *footer = new QWidget;
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(label(u"Norvanta v1.0 • Native macOS Monitor"_s, Fonts::caption2(), Palette::secondary()));
+    row->addWidget(Labels::make(u"Norvanta v1.0 • Native macOS Monitor"_s, Fonts::caption2(), Palette::secondary()));
     row->addStretch(1);
     auto *quit = new QPushButton(u"Quit Norvanta"_s);
     quit->setObjectName(u"quit"_s);
@@ -437,7 +424,7 @@ void SettingsView::sync()
         box->setChecked(settings.isPinned(item));
     }
     for (const auto &[item, preview] : m_previews)
-        setTextColor(preview, settings.isPinned(item) ? Palette::blue() : Palette::secondary());
+        Labels::setColor(preview, settings.isPinned(item) ? Palette::blue() : Palette::secondary());
     {
         const QSignalBlocker blocker(m_labelToggle);
         m_labelToggle->setChecked(settings.showMenuBarLabel);

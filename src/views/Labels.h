@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include "Palette.h"
+
+class QLabel;
+class QWidget;
+
+// The views' text labels: plain text (a name from a config file is never read as markup) in a font
+// and a colour.
+namespace Labels
+{
+[[nodiscard]] QLabel *make(const QString &text,
+                           const QFont &font,
+                           const QColor &color = Palette::primary(),
+                           const QString &objectName = {});
+// The text colour of a label (or of the labels a widget holds); nothing when it is already that.
+void setColor(QWidget *widget, const QColor &color);
+// Sets the text only when it differs, so an unchanged text costs no layout pass.
+void setText(QLabel *label, const QString &text);
+} // namespace Labels
