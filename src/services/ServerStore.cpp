@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -28,9 +29,11 @@ constexpr int poolThreads = 256;
 bool writeWhole(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a full disk fails the write itself: a failure that only shows in commit() would
+    // still put the cut-off file in place of the whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(data) != data.size()) {
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
@@ -38,11 +41,14 @@ bool writeWhole(const QString &path, const QByteArray &data)
 }
 
 // An existing file that cannot be decoded is kept beside the folder's files instead of being
-// overwritten by the seeded list or the defaults.
+// overwritten by the seeded list or the defaults. An earlier copy is never replaced: it may be the
+// one that held the user's real list.
 void setAside(const QString &path)
 {
-    const QString target = path + u".unreadable"_s;
-    QFile::remove(target);
+    const QString first = path + u".unreadable"_s;
+    QString target = first;
+    for (int number = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++number)
+        target = first + u'.' + QString::number(number);
     QFile::rename(path, target);
 }
 
