@@ -46,3 +46,9 @@ QJsonObject ContainerInfo::toJson() const
     return QJsonObject { { u"id"_s, id },         { u"name"_s, name },   { u"image"_s, image },
                          { u"status"_s, status }, { u"state"_s, state }, { u"ports"_s, ports } };
 }
+
+size_t qHash(const ContainerInfo &container, size_t seed) noexcept
+{
+    return qHashMulti(
+        seed, container.id, container.name, container.image, container.status, container.state, container.ports);
+}

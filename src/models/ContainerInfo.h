@@ -31,3 +31,6 @@ struct ContainerInfo
 
     bool operator==(const ContainerInfo &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const ContainerInfo &container, size_t seed = 0) noexcept;

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "Hashing.h"
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
@@ -79,4 +80,18 @@ std::optional<QByteArray> Server::encodeList(const QList<Server> &servers)
         array.append(*object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+size_t qHash(const Server &server, size_t seed) noexcept
+{
+    seed = qHashMulti(seed,
+                      server.id,
+                      server.name,
+                      server.host,
+                      server.user,
+                      server.port,
+                      server.isLocal,
+                      server.dockerEnabled,
+                      server.isEnabled);
+    return qHashOptional(server.metrics, qHashOptional(server.customSshKeyPath, seed));
 }

@@ -34,3 +34,6 @@ struct Server
 
     bool operator==(const Server &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const Server &server, size_t seed = 0) noexcept;

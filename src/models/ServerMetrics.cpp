@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 
+#include "Hashing.h"
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
@@ -100,4 +101,20 @@ std::optional<QJsonObject> ServerMetrics::toJson() const
     if (errorMessage)
         object.insert(u"errorMessage"_s, *errorMessage);
     return object;
+}
+
+size_t qHash(const ServerMetrics &metrics, size_t seed) noexcept
+{
+    seed = qHashMulti(seed,
+                      metrics.cpuPercent,
+                      metrics.memoryUsedMB,
+                      metrics.memoryTotalMB,
+                      metrics.diskUsedGB,
+                      metrics.diskTotalGB,
+                      metrics.uptimeString,
+                      metrics.loadAvg1m,
+                      metrics.containers,
+                      metrics.latencyMs,
+                      metrics.lastChecked);
+    return qHashOptional(metrics.errorMessage, qHashOptional(metrics.gpuPercent, seed));
 }

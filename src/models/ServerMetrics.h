@@ -39,3 +39,6 @@ struct ServerMetrics
 
     bool operator==(const ServerMetrics &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const ServerMetrics &metrics, size_t seed = 0) noexcept;

@@ -90,7 +90,8 @@ ServerStore::ServerStore(Dependencies dependencies, QObject *parent)
     , m_dependencies(std::move(dependencies))
 {
     m_pool.setMaxThreadCount(poolThreads);
-    m_refreshTimer.setTimerType(Qt::CoarseTimer);
+    // No tolerance: a coarse timer may fire up to 5 % early.
+    m_refreshTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshAll(); });
 
     QDir().mkpath(m_dependencies.storageDirectory);
@@ -175,6 +176,11 @@ QString ServerStore::settingsFilePath() const
 std::chrono::milliseconds ServerStore::refreshTimerInterval() const
 {
     return m_refreshTimer.intervalAsDuration();
+}
+
+Qt::TimerType ServerStore::refreshTimerType() const
+{
+    return m_refreshTimer.timerType();
 }
 
 void ServerStore::seedDefaults()

@@ -67,6 +67,7 @@ public:
     [[nodiscard]] QString serversFilePath() const;
     [[nodiscard]] QString settingsFilePath() const;
     [[nodiscard]] std::chrono::milliseconds refreshTimerInterval() const;
+    [[nodiscard]] Qt::TimerType refreshTimerType() const;
 
     void setupTimer();
     void addServer(const Server &server);

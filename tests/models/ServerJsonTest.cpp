@@ -1,10 +1,12 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 
 #include "models/JsonReader.h"
@@ -183,5 +185,40 @@ TEST(Server, EqualityIsMemberwise)
     EXPECT_EQ(a, b);
     b.metrics->lastChecked = b.metrics->lastChecked.addMSecs(1);
     EXPECT_NE(a, b);
+}
+
+// Equal values hash alike, also where equal values differ in form: a signed zero, a date in another
+// zone. A changed member (deep inside too) changes the hash.
+TEST(Server, HashFollowsEquality)
+{
+    const Server a = fullServer();
+    Server same = a;
+    same.metrics->cpuPercent = 0.0;
+    Server negativeZero = same;
+    negativeZero.metrics->cpuPercent = -0.0;
+    negativeZero.metrics->lastChecked = same.metrics->lastChecked.toOffsetFromUtc(3600);
+    ASSERT_EQ(same, negativeZero);
+    EXPECT_EQ(qHash(same), qHash(negativeZero));
+    EXPECT_EQ(qHash(same.metrics->containers.at(0)), qHash(negativeZero.metrics->containers.at(0)));
+
+    std::vector<std::function<void(Server &)>> changes {
+        [](Server &s) { s.name += u'x'; },
+        [](Server &s) { s.customSshKeyPath.reset(); },
+        [](Server &s) { s.isEnabled = !s.isEnabled; },
+        [](Server &s) { s.metrics.reset(); },
+        [](Server &s) { s.metrics->gpuPercent.reset(); },
+        [](Server &s) { s.metrics->errorMessage.reset(); },
+        [](Server &s) { s.metrics->latencyMs += 1; },
+        [](Server &s) { s.metrics->containers[0].ports = u"443/tcp"_s; },
+    };
+    QSet<Server> set { a };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        Server changed = a;
+        changes[i](changed);
+        EXPECT_NE(qHash(changed), qHash(a)) << i;
+        set.insert(changed);
+    }
+    set.insert(a);
+    EXPECT_EQ(set.size(), qsizetype(changes.size() + 1));
 }
 } // namespace

@@ -263,6 +263,7 @@ TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
 {
     ServerStore &store = makeSettledStore();
     EXPECT_EQ(store.refreshTimerInterval(), 30s);
+    EXPECT_EQ(store.refreshTimerType(), Qt::PreciseTimer);
     AppSettings settings = store.settings();
     for (const auto &[stored, expected] :
          { std::pair { qint64(5), 10s },
