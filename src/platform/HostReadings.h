@@ -16,14 +16,16 @@ struct TemperatureService
     bool operator==(const TemperatureService &) const = default;
 };
 
-// CPU time since boot, in ticks, as wide as the host keeps them. Differences between two readings
-// are taken modulo 2^32, as of the 32-bit counters some hosts keep; a share since boot needs the full width.
+// CPU time since boot, in ticks, as wide as the host keeps them. A 32-bit counter wraps, so its
+// differences are taken modulo 2^32; a full-width one that steps back (Linux's iowait, counted as
+// idle, may) has not wrapped and counts no ticks.
 struct CpuTicks
 {
     quint64 user = 0;
     quint64 system = 0;
     quint64 idle = 0;
     quint64 nice = 0;
+    int counterBits = 64; // 32 or 64
 
     bool operator==(const CpuTicks &) const = default;
 };

@@ -252,8 +252,12 @@ double queryCpuUsage(HostReadings &host)
     if (!ticks)
         return 0;
 
-    // The difference modulo 2^32, so a wrapped 32-bit counter still counts.
-    const auto since = [](quint64 now, quint64 before) { return quint64(quint32(now - before)); };
+    // A wrapped 32-bit counter still gives the right difference modulo 2^32.
+    const auto since = [wraps = ticks->counterBits < 64](quint64 now, quint64 before) {
+        if (wraps)
+            return quint64(quint32(now - before));
+        return now >= before ? now - before : 0;
+    };
     CpuTicks delta = *ticks;
     if (const auto previous = samples.prevCpuLoad.constFind(host.identity());
         previous != samples.prevCpuLoad.constEnd()) {
