@@ -243,8 +243,8 @@ int main(int argc, char **argv)
         std::vector<double> sequential;
         for (int run = 0; run < runs; ++run)
             parallel.push_back(shellRun(ssh, argumentsFile, count, count));
-        // One after another takes about `count` collections: fewer runs for the big list.
-        for (int run = 0; run < (count >= 50 ? std::min(runs, 3) : runs); ++run)
+        // One after another takes about `count` collections: fewer runs for the big list, none past 50.
+        for (int run = 0; count <= 50 && run < (count >= 50 ? std::min(runs, 3) : runs); ++run)
             sequential.push_back(shellRun(ssh, argumentsFile, count, 1));
 
         const double ours = median(refresh);
@@ -253,7 +253,7 @@ int main(int argc, char **argv)
                     count,
                     ours,
                     bare,
-                    median(sequential),
+                    sequential.empty() ? 0.0 : median(sequential),
                     (ours / bare - 1) * 100,
                     median(cpu));
         if (failures)
