@@ -39,6 +39,15 @@ struct MemoryCounters
     bool operator==(const MemoryCounters &) const = default;
 };
 
+// The installed size and the live counters, from one look at the host where it keeps both together.
+struct MemoryReading
+{
+    std::optional<quint64> installedBytes = {};
+    std::optional<MemoryCounters> counters = {};
+
+    bool operator==(const MemoryReading &) const = default;
+};
+
 struct FileSystemSpace
 {
     qint64 sizeBytes = 0;
@@ -74,6 +83,8 @@ public:
     [[nodiscard]] virtual std::optional<CpuTicks> cpuTicks() const = 0;
     [[nodiscard]] virtual std::optional<double> gpuUtilization() const = 0; // percent
     [[nodiscard]] virtual std::optional<MemoryCounters> memoryCounters() const = 0;
+    // memorySize() and memoryCounters() together; a host that reads both from one place reads it once.
+    [[nodiscard]] virtual MemoryReading memoryReading() const;
     [[nodiscard]] virtual std::optional<FileSystemSpace> homeFileSystem() const = 0;
     [[nodiscard]] virtual ThermalState thermalState() const = 0;
     [[nodiscard]] virtual std::optional<qint64> bootTime() const = 0; // seconds since the Unix epoch

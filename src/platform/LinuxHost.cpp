@@ -331,14 +331,21 @@ std::optional<double> LinuxHost::gpuUtilization() const
 
 std::optional<MemoryCounters> LinuxHost::memoryCounters() const
 {
+    return memoryReading().counters;
+}
+
+// The installed size is MemTotal, beside the counters in the same file.
+MemoryReading LinuxHost::memoryReading() const
+{
     const auto meminfo = readFile(m_proc + "/meminfo");
     if (!meminfo)
-        return std::nullopt;
+        return {};
     const auto total = meminfoBytes(*meminfo, "MemTotal:");
     const auto available = meminfoBytes(*meminfo, "MemAvailable:");
-    if (!total || !available)
-        return std::nullopt;
-    return MemoryCounters { .totalBytes = *total, .availableBytes = *available };
+    MemoryReading reading { .installedBytes = total };
+    if (total && available)
+        reading.counters = MemoryCounters { .totalBytes = *total, .availableBytes = *available };
+    return reading;
 }
 
 std::optional<FileSystemSpace> LinuxHost::homeFileSystem() const
@@ -418,10 +425,7 @@ std::optional<int> LinuxHost::efficiencyCoreCount() const
 
 std::optional<quint64> LinuxHost::memorySize() const
 {
-    const auto meminfo = readFile(m_proc + "/meminfo");
-    if (!meminfo)
-        return std::nullopt;
-    return meminfoBytes(*meminfo, "MemTotal:");
+    return memoryReading().installedBytes;
 }
 
 std::optional<QString> LinuxHost::gpuName() const

@@ -283,9 +283,10 @@ double queryGpuUsage(HostReadings &host)
 RamUsage queryRamUsage(HostReadings &host)
 {
     RamUsage usage;
-    if (const auto size = host.memorySize())
+    const MemoryReading reading = host.memoryReading();
+    if (const auto size = reading.installedBytes)
         usage.totalGB = double(*size) / bytesPerGB;
-    const auto counters = host.memoryCounters();
+    const auto &counters = reading.counters;
     if (!counters)
         return usage;
     const quint64 used =
