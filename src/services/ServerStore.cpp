@@ -63,20 +63,26 @@ std::optional<QByteArray> readWhole(const QString &path)
 
 ServerStore::Dependencies ServerStore::Dependencies::production()
 {
+    const Clock clock;
     return Dependencies {
         .storageDirectory = defaultStorageDirectory(),
-        .collector = [](const Server &server,
-                        std::stop_token stop) { return SSHMetricsCollector::collect(server, { .stop = stop }); },
+        .collector =
+            [clock](const Server &server, std::stop_token stop) {
+                return SSHMetricsCollector::collect(server, { .stop = stop, .clock = clock });
+            },
         .restarter =
             [](const Server &server, const QString &containerId, std::stop_token stop) {
                 return SSHMetricsCollector::restartContainer(server, containerId, { .stop = stop });
             },
         .alertPoster =
-            [](const QString &title, const QString &message, const QString &key, bool withSound) {
-                NotificationService::sendAlert(title, message, key, withSound);
+            [clock](const QString &title, const QString &message, const QString &key, bool withSound) {
+                NotificationService::Options options;
+                options.now = [clock] { return clock.now(); };
+                NotificationService::sendAlert(title, message, key, withSound, options);
             },
         .configuredHosts = [] { return SSHConfigParser::parseUserConfig(); },
         .computerName = QSysInfo::machineHostName(),
+        .clock = clock,
     };
 }
 
@@ -161,6 +167,11 @@ void ServerStore::setLastRefreshedAll(const std::optional<QDateTime> &date)
 const QString &ServerStore::storageDirectory() const
 {
     return m_dependencies.storageDirectory;
+}
+
+const Clock &ServerStore::clock() const
+{
+    return m_dependencies.clock;
 }
 
 QString ServerStore::serversFilePath() const
@@ -321,7 +332,7 @@ QFuture<void> ServerStore::refreshAll()
             enabled.append(server);
     }
     const auto finish = [this, promise] {
-        setLastRefreshedAll(QDateTime::currentDateTimeUtc());
+        setLastRefreshedAll(m_dependencies.clock.now());
         save();
         setRefreshing(false);
         promise->finish();

@@ -119,11 +119,12 @@ protected:
     AppDelegate &launch()
     {
         TestSupport::writeFile(settingsFile(), R"({"hasCompletedOnboarding": true})");
+        ServerStore::Dependencies storeDependencies = dependencies();
+        storeDependencies.clock.steady = [this] { return now; };
         delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies {
-            .store = dependencies(),
+            .store = storeDependencies,
             .readings = { .thermals = [] { return MacHardwareCollector::QuickThermals { .avgSoc = 41.6 }; },
                           .cpuUsage = [] { return 12.4; } },
-            .clock = [this] { return now; },
             .bus = connect(u"item"_s),
         });
         delegate->applicationDidFinishLaunching();
