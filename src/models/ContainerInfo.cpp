@@ -27,7 +27,7 @@ bool ContainerInfo::isRunning() const
     return state.toLower() == u"running";
 }
 
-std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
+std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object, QString *error)
 {
     JsonReader reader(object);
     ContainerInfo container { .id = reader.string(u"id"),
@@ -37,7 +37,7 @@ std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
                               .state = reader.string(u"state"),
                               .ports = reader.string(u"ports") };
     if (!reader.ok())
-        return std::nullopt;
+        return decodeFailure<ContainerInfo>(error, reader.error());
     return container;
 }
 

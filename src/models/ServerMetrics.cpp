@@ -50,7 +50,7 @@ ServerHealthStatus ServerMetrics::status() const
     return allRunning ? ServerHealthStatus::healthy : ServerHealthStatus::warning;
 }
 
-std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
+std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object, QString *error)
 {
     JsonReader reader(object);
     ServerMetrics metrics {
@@ -68,13 +68,15 @@ std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
     metrics.lastChecked = reader.date(u"lastChecked");
     metrics.errorMessage = reader.optionalString(u"errorMessage");
     if (!reader.ok())
-        return std::nullopt;
-    for (const QJsonValue &value : containers) {
-        if (!value.isObject())
-            return std::nullopt;
-        auto container = ContainerInfo::fromJson(value.toObject());
+        return decodeFailure<ServerMetrics>(error, reader.error());
+    for (qsizetype i = 0; i < containers.size(); ++i) {
+        const QString where = u"container "_s + QString::number(i);
+        if (!containers.at(i).isObject())
+            return decodeFailure<ServerMetrics>(error, where + u" is not an object"_s);
+        QString why;
+        auto container = ContainerInfo::fromJson(containers.at(i).toObject(), &why);
         if (!container)
-            return std::nullopt;
+            return decodeFailure<ServerMetrics>(error, where + u": "_s + why);
         metrics.containers.append(*container);
     }
     return metrics;

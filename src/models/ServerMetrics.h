@@ -33,7 +33,7 @@ struct ServerMetrics
     [[nodiscard]] double diskPercent() const;
     [[nodiscard]] ServerHealthStatus status() const;
 
-    [[nodiscard]] static std::optional<ServerMetrics> fromJson(const QJsonObject &object);
+    [[nodiscard]] static std::optional<ServerMetrics> fromJson(const QJsonObject &object, QString *error = nullptr);
     // nullopt when a number is not finite: such a sample cannot be written.
     [[nodiscard]] std::optional<QJsonObject> toJson() const;
 

@@ -59,6 +59,20 @@ std::optional<QByteArray> readWhole(const QString &path)
         return std::nullopt;
     return file.readAll();
 }
+
+// One of the two files: nullopt when it is absent, or when it cannot be read or decoded (then it is
+// set aside).
+template <typename T>
+std::optional<T> loadOrSetAside(const QString &path, std::optional<T> (*decode)(const QByteArray &, QString *))
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const auto data = readWhole(path);
+    auto value = data ? decode(*data, nullptr) : std::nullopt;
+    if (!value)
+        setAside(path);
+    return value;
+}
 } // namespace
 
 ServerStore::Dependencies ServerStore::Dependencies::production()
@@ -448,22 +462,10 @@ bool ServerStore::save()
 
 void ServerStore::load()
 {
-    if (QFile::exists(serversFilePath())) {
-        const auto data = readWhole(serversFilePath());
-        const auto servers = data ? Server::decodeList(*data) : std::nullopt;
-        if (servers)
-            setServers(*servers);
-        else
-            setAside(serversFilePath());
-    }
-    if (QFile::exists(settingsFilePath())) {
-        const auto data = readWhole(settingsFilePath());
-        const auto settings = data ? AppSettings::decode(*data) : std::nullopt;
-        if (settings)
-            setSettings(*settings);
-        else
-            setAside(settingsFilePath());
-    }
+    if (const auto servers = loadOrSetAside(serversFilePath(), &Server::decodeList))
+        setServers(*servers);
+    if (const auto settings = loadOrSetAside(settingsFilePath(), &AppSettings::decode))
+        setSettings(*settings);
 }
 
 ServerHealthStatus ServerStore::globalStatus() const
