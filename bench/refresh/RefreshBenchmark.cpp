@@ -282,12 +282,21 @@ int main(int argc, char **argv)
     TestSupport::writeScript(bin + u"/notify-send"_s, "exit 0");
     const QString empty = scratch.filePath(u"empty"_s);
     QDir().mkpath(empty);
-    const double without = offlineRefresh(offline, empty, {});
+    std::vector<double> withoutRuns;
+    std::vector<double> backgroundRuns;
+    for (int run = 0; run < runs; ++run) {
+        withoutRuns.push_back(offlineRefresh(offline, empty, {}));
+        backgroundRuns.push_back(offlineRefresh(offline, bin, {}));
+    }
+    const double without = median(withoutRuns);
+    const double background = median(backgroundRuns);
+    // Seconds per run: once is enough.
     const double inline_ = offlineRefresh(offline, bin, &NotificationService::launchDetached);
-    const double background = offlineRefresh(offline, bin, {});
-    std::printf("First refresh of %d offline servers (ms): no notifier %.0f, notifier started on the GUI thread "
+    std::printf("First refresh of %d offline servers, median of %d runs (ms): no notifier %.0f, notifier started "
+                "on the GUI thread (one run) "
                 "%.0f, on the launcher's thread %.0f (%.2f x no notifier; target under 1.5)\n",
                 offline,
+                runs,
                 without,
                 inline_,
                 background,

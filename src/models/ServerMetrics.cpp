@@ -7,18 +7,9 @@
 
 #include "Hashing.h"
 #include "JsonReader.h"
+#include "Percent.h"
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-double percentOf(double used, double total)
-{
-    if (!(total > 0))
-        return 0;
-    return std::clamp(used / total * 100.0, 0.0, 100.0);
-}
-} // namespace
 
 ServerMetrics ServerMetrics::offline(const QString &reason)
 {

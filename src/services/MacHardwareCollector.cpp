@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "models/Percent.h"
 #include "platform/LinuxHost.h"
 
 using namespace Qt::StringLiterals;
@@ -269,10 +270,7 @@ double queryCpuUsage(HostReadings &host)
     samples.prevCpuLoad.insert(host.identity(), *ticks);
 
     const double busy = double(delta.user) + double(delta.system) + double(delta.nice);
-    const double total = busy + double(delta.idle);
-    if (total == 0)
-        return 0;
-    return std::clamp(busy / total * 100.0, 0.0, 100.0);
+    return percentOf(busy, busy + double(delta.idle));
 }
 
 double queryGpuUsage(HostReadings &host)
@@ -292,7 +290,7 @@ RamUsage queryRamUsage(HostReadings &host)
     const quint64 used =
         counters->availableBytes < counters->totalBytes ? counters->totalBytes - counters->availableBytes : 0;
     usage.usedGB = double(used) / bytesPerGB;
-    usage.percent = usage.totalGB > 0 ? std::clamp(usage.usedGB / usage.totalGB * 100.0, 0.0, 100.0) : 0.0;
+    usage.percent = percentOf(usage.usedGB, usage.totalGB);
     return usage;
 }
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QStorageInfo>
 
-#include "SshdTest.h"
+#include "support/SshdTest.h"
 #include "services/SSHMetricsCollector.h"
 #include "support/TestSupport.h"
 
