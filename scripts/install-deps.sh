@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Norvanta needs when any is missing (apt-get as root, sudo otherwise).
 #   install-deps.sh         build and run
-#   install-deps.sh --test  also the test peers (sshd, Xvfb, a tray, a window manager, a session bus)
+#   install-deps.sh --test  also the test peers (sshd, Xvfb, a tray, a session bus)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-material-design-icons-iconfont
           openssh-client libnotify-bin)
 if [[ "${1:-}" == "--test" ]]; then
-    packages+=(googletest libgtest-dev openssh-server xvfb trayer openbox xdotool imagemagick x11-utils dbus-daemon
+    packages+=(googletest libgtest-dev openssh-server xvfb trayer xdotool imagemagick x11-utils dbus-daemon
                dbus-x11 procps)
 fi
 
