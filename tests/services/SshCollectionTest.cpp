@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QStorageInfo>
 
-#include "support/SshdTest.h"
 #include "services/SSHMetricsCollector.h"
+#include "support/SshdTest.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
