@@ -1,12 +1,19 @@
-// Full refreshes of 1, 10 and 50 servers against a private sshd on 127.0.0.1, beside the same
-// collection commands run straight from a shell at once and one after another; then the parse of a
-// collection line with 100 containers. Run by hand: norvanta_bench_refresh [--runs R]
+// Full refreshes of 1, 10 and 50 servers (or the counts given) against a private sshd on 127.0.0.1,
+// beside the same collection commands run straight from a shell at once and one after another, with
+// the CPU time the program itself spent per collection; then the parse of a collection line with 100
+// containers; then the first refresh of many servers that are all offline, with a stand-in notifier.
+// Run by hand: norvanta_bench_refresh [--runs R] [--offline N] [COUNT...]
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include "services/NotificationService.h"
 #include "services/SSHMetricsCollector.h"
 #include "services/ServerStore.h"
 #include "support/SshdFixture.h"
@@ -68,6 +76,57 @@ double shellRun(const QString &ssh, const QString &argumentsFile, int count, int
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// CPU time of this process (every thread), in ms.
+double ownCpuMs()
+{
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The first refresh of `count` servers that fail at once, each raising its offline alert through the
+// notification service. `launch`: how a notifier is started; empty: no notifier is found.
+double offlineRefresh(int count,
+                      const QString &binFolder,
+                      std::function<void(const QString &, const QStringList &)> launch)
+{
+    QTemporaryDir storage;
+    QList<Server> servers;
+    for (int i = 0; i < count; ++i)
+        servers << Server { .id = QUuid::createUuid(), .name = u"offline %1"_s.arg(i), .host = u"offline.invalid"_s };
+    QFile file(storage.filePath(u"servers.json"_s));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(Server::encodeList(servers).value_or(QByteArray()));
+    file.close();
+    auto sent = std::make_shared<NotificationService::SentTable>();
+    NotificationService::Options options;
+    options.searchPath = { binFolder };
+    options.sent = sent.get();
+    if (launch)
+        options.launch = std::move(launch);
+    ServerStore store(ServerStore::Dependencies {
+        .storageDirectory = storage.path(),
+        .collector = [](const Server &, std::stop_token) { return ServerMetrics::offline(u"unreachable"_s); },
+        .restarter = [](const Server &, const QString &, std::stop_token) { return false; },
+        .alertPoster =
+            [options, sent](const QString &title, const QString &message, const QString &key, bool sound) {
+                NotificationService::sendAlert(title, message, key, sound, options);
+            },
+        .configuredHosts = [] { return QList<SSHConfigHost>(); },
+        .computerName = u"bench"_s,
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QObject::connect(&store, &ServerStore::isRefreshingChanged, &loop, [&] {
+        if (!store.isRefreshing())
+            loop.quit();
+    });
+    loop.exec();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
 QByteArray lineWithContainers(int count)
 {
     QByteArray containers;
@@ -88,9 +147,19 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 5;
+    int offline = 400;
+    std::vector<int> counts;
     const QStringList arguments = app.arguments();
-    if (const qsizetype at = arguments.indexOf(u"--runs"_s); at >= 0 && at + 1 < arguments.size())
-        runs = std::max(1, arguments.at(at + 1).toInt());
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i) == u"--runs"_s && i + 1 < arguments.size())
+            runs = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == u"--offline"_s && i + 1 < arguments.size())
+            offline = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i).toInt() > 0)
+            counts.push_back(arguments.at(i).toInt());
+    }
+    if (counts.empty())
+        counts = { 1, 10, 50 };
 
     SshdFixture sshd;
     if (!sshd.start()) {
@@ -108,8 +177,14 @@ int main(int argc, char **argv)
     }
 
     std::printf("Full refresh against sshd on 127.0.0.1:%d, median of %d runs (ms)\n", sshd.port(), runs);
-    std::printf("%8s %14s %16s %18s %10s\n", "servers", "refreshAll", "shell at once", "one after another", "vs shell");
-    for (const int count : { 1, 10, 50 }) {
+    std::printf("%8s %14s %16s %18s %10s %18s\n",
+                "servers",
+                "refreshAll",
+                "shell at once",
+                "one after another",
+                "vs shell",
+                "own CPU/collection");
+    for (const int count : counts) {
         QTemporaryDir storage;
         QList<Server> servers;
         for (int i = 0; i < count; ++i) {
@@ -145,13 +220,16 @@ int main(int argc, char **argv)
         }
 
         std::vector<double> refresh;
+        std::vector<double> cpu;
         int failures = 0;
         QString firstError;
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer clock;
             clock.start();
+            const double cpuBefore = ownCpuMs();
             wait(store.refreshAll());
             refresh.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            cpu.push_back((ownCpuMs() - cpuBefore) / count);
             for (const Server &server : store.servers()) {
                 if (server.metrics && server.metrics->errorMessage) {
                     ++failures;
@@ -165,14 +243,19 @@ int main(int argc, char **argv)
         std::vector<double> sequential;
         for (int run = 0; run < runs; ++run)
             parallel.push_back(shellRun(ssh, argumentsFile, count, count));
-        // One after another takes about `count` collections: fewer runs for the big list.
-        for (int run = 0; run < (count >= 50 ? std::min(runs, 3) : runs); ++run)
+        // One after another takes about `count` collections: fewer runs for the big list, none past 50.
+        for (int run = 0; count <= 50 && run < (count >= 50 ? std::min(runs, 3) : runs); ++run)
             sequential.push_back(shellRun(ssh, argumentsFile, count, 1));
 
         const double ours = median(refresh);
         const double bare = median(parallel);
-        std::printf(
-            "%8d %14.0f %16.0f %18.0f %+9.0f%%\n", count, ours, bare, median(sequential), (ours / bare - 1) * 100);
+        std::printf("%8d %14.0f %16.0f %18.0f %+9.0f%% %15.2f ms\n",
+                    count,
+                    ours,
+                    bare,
+                    sequential.empty() ? 0.0 : median(sequential),
+                    (ours / bare - 1) * 100,
+                    median(cpu));
         if (failures)
             std::printf("         %d failed collections, e.g. %s\n", failures, qPrintable(firstError));
     }
@@ -192,5 +275,31 @@ int main(int argc, char **argv)
     std::printf("Parse of a %lld-byte line with 100 containers: median %.3f ms (target under 1 ms)\n",
                 static_cast<long long>(line.size()),
                 median(parse));
+
+    // A stand-in notifier that does nothing: what is measured is the start of each one.
+    const QString bin = scratch.filePath(u"bin"_s);
+    QDir().mkpath(bin);
+    TestSupport::writeScript(bin + u"/notify-send"_s, "exit 0");
+    const QString empty = scratch.filePath(u"empty"_s);
+    QDir().mkpath(empty);
+    std::vector<double> withoutRuns;
+    std::vector<double> backgroundRuns;
+    for (int run = 0; run < runs; ++run) {
+        withoutRuns.push_back(offlineRefresh(offline, empty, {}));
+        backgroundRuns.push_back(offlineRefresh(offline, bin, {}));
+    }
+    const double without = median(withoutRuns);
+    const double background = median(backgroundRuns);
+    // Seconds per run: once is enough.
+    const double inline_ = offlineRefresh(offline, bin, &NotificationService::launchDetached);
+    std::printf("First refresh of %d offline servers, median of %d runs (ms): no notifier %.0f, notifier started "
+                "on the GUI thread (one run) "
+                "%.0f, on the launcher's thread %.0f (%.2f x no notifier; target under 1.5)\n",
+                offline,
+                runs,
+                without,
+                inline_,
+                background,
+                background / without);
     return 0;
 }

@@ -64,7 +64,6 @@ AppDelegate::Dependencies AppDelegate::Dependencies::production()
     return Dependencies {
         .store = ServerStore::Dependencies::production(),
         .readings = StatusBarButton::Readings::production(),
-        .clock = [] { return std::chrono::steady_clock::now(); },
         .bus = QDBusConnection::sessionBus(),
     };
 }
@@ -222,7 +221,7 @@ void AppDelegate::updateStatusBarButton()
 
 std::chrono::steady_clock::time_point AppDelegate::now() const
 {
-    return m_dependencies.clock ? m_dependencies.clock() : std::chrono::steady_clock::now();
+    return m_dependencies.store.clock.steadyNow();
 }
 
 ServerStore *AppDelegate::store() const

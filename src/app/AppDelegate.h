@@ -27,8 +27,6 @@ class AppDelegate final : public QObject
     Q_DISABLE_COPY_MOVE(AppDelegate)
 
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
     static constexpr QSize popoverSize { 400, 560 };
     static constexpr QSize onboardingWindowSize { 540, 510 };
     // A click this soon after the popover closed does not reopen it.
@@ -39,7 +37,6 @@ public:
     {
         ServerStore::Dependencies store = {};
         StatusBarButton::Readings readings = {};
-        Clock clock = {}; // empty: the steady clock
         QDBusConnection bus = QDBusConnection(QString()); // not connected: tray icon only
 
         [[nodiscard]] static Dependencies production();

@@ -18,7 +18,7 @@ void AppSettings::togglePinned(MenuBarItem item)
         pinnedMenuBarItems.insert(item);
 }
 
-std::optional<AppSettings> AppSettings::fromJson(const QJsonObject &object)
+std::optional<AppSettings> AppSettings::fromJson(const QJsonObject &object, QString *error)
 {
     const AppSettings defaults;
     JsonReader reader(object);
@@ -48,17 +48,17 @@ std::optional<AppSettings> AppSettings::fromJson(const QJsonObject &object)
     settings.hasCompletedOnboarding =
         reader.optionalBoolean(u"hasCompletedOnboarding").value_or(defaults.hasCompletedOnboarding);
     if (!reader.ok())
-        return std::nullopt;
+        return decodeFailure<AppSettings>(error, reader.error());
     return settings;
 }
 
-std::optional<AppSettings> AppSettings::decode(const QByteArray &json)
+std::optional<AppSettings> AppSettings::decode(const QByteArray &json, QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return fromJson(document.object());
+    if (const QString problem = documentProblem(parseError, document.isObject(), u"an object"); !problem.isEmpty())
+        return decodeFailure<AppSettings>(error, problem);
+    return fromJson(document.object(), error);
 }
 
 QJsonObject AppSettings::toJson() const

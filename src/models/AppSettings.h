@@ -27,8 +27,8 @@ struct AppSettings
 
     // Every key is optional (missing or null: its default), but a present key of the wrong type or an
     // unknown pin name makes the whole reading fail.
-    [[nodiscard]] static std::optional<AppSettings> fromJson(const QJsonObject &object);
-    [[nodiscard]] static std::optional<AppSettings> decode(const QByteArray &json);
+    [[nodiscard]] static std::optional<AppSettings> fromJson(const QJsonObject &object, QString *error = nullptr);
+    [[nodiscard]] static std::optional<AppSettings> decode(const QByteArray &json, QString *error = nullptr);
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] QByteArray encode() const;
 

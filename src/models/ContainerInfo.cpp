@@ -27,7 +27,7 @@ bool ContainerInfo::isRunning() const
     return state.toLower() == u"running";
 }
 
-std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
+std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object, QString *error)
 {
     JsonReader reader(object);
     ContainerInfo container { .id = reader.string(u"id"),
@@ -37,7 +37,7 @@ std::optional<ContainerInfo> ContainerInfo::fromJson(const QJsonObject &object)
                               .state = reader.string(u"state"),
                               .ports = reader.string(u"ports") };
     if (!reader.ok())
-        return std::nullopt;
+        return decodeFailure<ContainerInfo>(error, reader.error());
     return container;
 }
 
@@ -45,4 +45,10 @@ QJsonObject ContainerInfo::toJson() const
 {
     return QJsonObject { { u"id"_s, id },         { u"name"_s, name },   { u"image"_s, image },
                          { u"status"_s, status }, { u"state"_s, state }, { u"ports"_s, ports } };
+}
+
+size_t qHash(const ContainerInfo &container, size_t seed) noexcept
+{
+    return qHashMulti(
+        seed, container.id, container.name, container.image, container.status, container.state, container.ports);
 }

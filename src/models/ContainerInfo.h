@@ -26,8 +26,11 @@ struct ContainerInfo
     [[nodiscard]] bool isRunning() const;
 
     // Reading keeps the name exactly as stored.
-    [[nodiscard]] static std::optional<ContainerInfo> fromJson(const QJsonObject &object);
+    [[nodiscard]] static std::optional<ContainerInfo> fromJson(const QJsonObject &object, QString *error = nullptr);
     [[nodiscard]] QJsonObject toJson() const;
 
     bool operator==(const ContainerInfo &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const ContainerInfo &container, size_t seed = 0) noexcept;

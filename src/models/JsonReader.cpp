@@ -33,6 +33,15 @@ QDateTime fromSeconds(double seconds)
 }
 } // namespace ReferenceDate
 
+QString documentProblem(const QJsonParseError &parseError, bool rightKind, QStringView wanted)
+{
+    if (parseError.error != QJsonParseError::NoError)
+        return parseError.errorString() + u" at offset " + QString::number(parseError.offset);
+    if (!rightKind)
+        return u"the document is not " + wanted.toString();
+    return {};
+}
+
 QString uuidText(const QUuid &id)
 {
     return id.toString(QUuid::WithoutBraces).toUpper();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QString>
 #include <QUuid>
 
@@ -14,6 +15,18 @@ namespace ReferenceDate
 [[nodiscard]] double toSeconds(const QDateTime &date);
 [[nodiscard]] QDateTime fromSeconds(double seconds);
 } // namespace ReferenceDate
+
+// The decoders give nullopt for what they cannot read and, when `error` is given, say why there.
+// Sets *error (when given) and returns nullopt.
+template <typename T> std::optional<T> decodeFailure(QString *error, const QString &why)
+{
+    if (error)
+        *error = why;
+    return std::nullopt;
+}
+
+// A document's parse failure or wrong top-level kind as text; empty when it is the wanted kind.
+[[nodiscard]] QString documentProblem(const QJsonParseError &parseError, bool rightKind, QStringView wanted);
 
 // Identifiers are written as 36-character upper-case hyphenated text.
 [[nodiscard]] QString uuidText(const QUuid &id);

@@ -1,5 +1,7 @@
 #include "MenuBarItem.h"
 
+#include "NameTable.h"
+
 namespace
 {
 struct ItemRow
@@ -9,7 +11,7 @@ struct ItemRow
     const char16_t *preview;
 };
 
-constexpr std::array<ItemRow, 7> itemRows { {
+constexpr NameTable<MenuBarItem, ItemRow, 7> itemRows { { {
     { u"socTemp", u"Mac SoC Average Temp", u"36°C" },
     { u"peakTemp", u"Peak Core / Hotspot Temp", u"Peak 42°C" },
     { u"ssdTemp", u"SSD Storage Temp", u"SSD 32°C" },
@@ -17,37 +19,29 @@ constexpr std::array<ItemRow, 7> itemRows { {
     { u"gpuUsage", u"Mac GPU Usage", u"GPU 8%" },
     { u"ramUsage", u"Mac RAM Usage", u"RAM 42%" },
     { u"serverStatus", u"Server Corvel Status", u"2 OK" },
-} };
+} } };
 
-const ItemRow &rowOf(MenuBarItem item)
-{
-    return itemRows[static_cast<std::size_t>(item)];
-}
 } // namespace
 
 namespace MenuBarItems
 {
 QString rawValue(MenuBarItem item)
 {
-    return QString::fromUtf16(rowOf(item).raw);
+    return itemRows.rawValue(item);
 }
 
 QString title(MenuBarItem item)
 {
-    return QString::fromUtf16(rowOf(item).title);
+    return QString::fromUtf16(itemRows[item].title);
 }
 
 QString previewExample(MenuBarItem item)
 {
-    return QString::fromUtf16(rowOf(item).preview);
+    return QString::fromUtf16(itemRows[item].preview);
 }
 
 std::optional<MenuBarItem> fromRawValue(QStringView raw)
 {
-    for (MenuBarItem item : allCases) {
-        if (raw == QStringView(rowOf(item).raw))
-            return item;
-    }
-    return std::nullopt;
+    return itemRows.fromRawValue(raw);
 }
 } // namespace MenuBarItems

@@ -3,11 +3,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "Hashing.h"
 #include "JsonReader.h"
 
 using namespace Qt::StringLiterals;
 
-std::optional<Server> Server::fromJson(const QJsonObject &object)
+std::optional<Server> Server::fromJson(const QJsonObject &object, QString *error)
 {
     JsonReader reader(object);
     Server server { .id = reader.uuid(u"id"),
@@ -21,11 +22,12 @@ std::optional<Server> Server::fromJson(const QJsonObject &object)
                     .isEnabled = reader.boolean(u"isEnabled") };
     const auto metricsObject = reader.optionalObject(u"metrics");
     if (!reader.ok())
-        return std::nullopt;
+        return decodeFailure<Server>(error, reader.error());
     if (metricsObject) {
-        server.metrics = ServerMetrics::fromJson(*metricsObject);
+        QString why;
+        server.metrics = ServerMetrics::fromJson(*metricsObject, &why);
         if (!server.metrics)
-            return std::nullopt;
+            return decodeFailure<Server>(error, u"metrics: "_s + why);
     }
     return server;
 }
@@ -51,19 +53,22 @@ std::optional<QJsonObject> Server::toJson() const
     return object;
 }
 
-std::optional<QList<Server>> Server::decodeList(const QByteArray &json)
+std::optional<QList<Server>> Server::decodeList(const QByteArray &json, QString *error)
 {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
+    if (const QString problem = documentProblem(parseError, document.isArray(), u"an array"); !problem.isEmpty())
+        return decodeFailure<QList<Server>>(error, problem);
     QList<Server> servers;
-    for (const QJsonValue &value : document.array()) {
-        if (!value.isObject())
-            return std::nullopt;
-        auto server = fromJson(value.toObject());
+    const QJsonArray array = document.array();
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString where = u"server "_s + QString::number(i);
+        if (!array.at(i).isObject())
+            return decodeFailure<QList<Server>>(error, where + u" is not an object"_s);
+        QString why;
+        auto server = fromJson(array.at(i).toObject(), &why);
         if (!server)
-            return std::nullopt;
+            return decodeFailure<QList<Server>>(error, where + u": "_s + why);
         servers.append(*server);
     }
     return servers;
@@ -79,4 +84,18 @@ std::optional<QByteArray> Server::encodeList(const QList<Server> &servers)
         array.append(*object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
+}
+
+size_t qHash(const Server &server, size_t seed) noexcept
+{
+    seed = qHashMulti(seed,
+                      server.id,
+                      server.name,
+                      server.host,
+                      server.user,
+                      server.port,
+                      server.isLocal,
+                      server.dockerEnabled,
+                      server.isEnabled);
+    return qHashOptional(server.metrics, qHashOptional(server.customSshKeyPath, seed));
 }

@@ -24,13 +24,16 @@ struct Server
     bool isEnabled = true; // false: paused
     std::optional<ServerMetrics> metrics = {};
 
-    [[nodiscard]] static std::optional<Server> fromJson(const QJsonObject &object);
+    [[nodiscard]] static std::optional<Server> fromJson(const QJsonObject &object, QString *error = nullptr);
     // nullopt when the sample holds a number that is not finite.
     [[nodiscard]] std::optional<QJsonObject> toJson() const;
 
     // The servers.json array: one unreadable element makes the whole list unreadable.
-    [[nodiscard]] static std::optional<QList<Server>> decodeList(const QByteArray &json);
+    [[nodiscard]] static std::optional<QList<Server>> decodeList(const QByteArray &json, QString *error = nullptr);
     [[nodiscard]] static std::optional<QByteArray> encodeList(const QList<Server> &servers);
 
     bool operator==(const Server &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const Server &server, size_t seed = 0) noexcept;

@@ -5,19 +5,11 @@
 
 #include <QJsonArray>
 
+#include "Hashing.h"
 #include "JsonReader.h"
+#include "Percent.h"
 
 using namespace Qt::StringLiterals;
-
-namespace
-{
-double percentOf(double used, double total)
-{
-    if (!(total > 0))
-        return 0;
-    return std::clamp(used / total * 100.0, 0.0, 100.0);
-}
-} // namespace
 
 ServerMetrics ServerMetrics::offline(const QString &reason)
 {
@@ -49,7 +41,7 @@ ServerHealthStatus ServerMetrics::status() const
     return allRunning ? ServerHealthStatus::healthy : ServerHealthStatus::warning;
 }
 
-std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
+std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object, QString *error)
 {
     JsonReader reader(object);
     ServerMetrics metrics {
@@ -67,13 +59,15 @@ std::optional<ServerMetrics> ServerMetrics::fromJson(const QJsonObject &object)
     metrics.lastChecked = reader.date(u"lastChecked");
     metrics.errorMessage = reader.optionalString(u"errorMessage");
     if (!reader.ok())
-        return std::nullopt;
-    for (const QJsonValue &value : containers) {
-        if (!value.isObject())
-            return std::nullopt;
-        auto container = ContainerInfo::fromJson(value.toObject());
+        return decodeFailure<ServerMetrics>(error, reader.error());
+    for (qsizetype i = 0; i < containers.size(); ++i) {
+        const QString where = u"container "_s + QString::number(i);
+        if (!containers.at(i).isObject())
+            return decodeFailure<ServerMetrics>(error, where + u" is not an object"_s);
+        QString why;
+        auto container = ContainerInfo::fromJson(containers.at(i).toObject(), &why);
         if (!container)
-            return std::nullopt;
+            return decodeFailure<ServerMetrics>(error, where + u": "_s + why);
         metrics.containers.append(*container);
     }
     return metrics;
@@ -100,4 +94,20 @@ std::optional<QJsonObject> ServerMetrics::toJson() const
     if (errorMessage)
         object.insert(u"errorMessage"_s, *errorMessage);
     return object;
+}
+
+size_t qHash(const ServerMetrics &metrics, size_t seed) noexcept
+{
+    seed = qHashMulti(seed,
+                      metrics.cpuPercent,
+                      metrics.memoryUsedMB,
+                      metrics.memoryTotalMB,
+                      metrics.diskUsedGB,
+                      metrics.diskTotalGB,
+                      metrics.uptimeString,
+                      metrics.loadAvg1m,
+                      metrics.containers,
+                      metrics.latencyMs,
+                      metrics.lastChecked);
+    return qHashOptional(metrics.errorMessage, qHashOptional(metrics.gpuPercent, seed));
 }

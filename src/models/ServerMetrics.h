@@ -33,9 +33,12 @@ struct ServerMetrics
     [[nodiscard]] double diskPercent() const;
     [[nodiscard]] ServerHealthStatus status() const;
 
-    [[nodiscard]] static std::optional<ServerMetrics> fromJson(const QJsonObject &object);
+    [[nodiscard]] static std::optional<ServerMetrics> fromJson(const QJsonObject &object, QString *error = nullptr);
     // nullopt when a number is not finite: such a sample cannot be written.
     [[nodiscard]] std::optional<QJsonObject> toJson() const;
 
     bool operator==(const ServerMetrics &) const = default;
 };
+
+// Memberwise, as operator== compares.
+[[nodiscard]] size_t qHash(const ServerMetrics &metrics, size_t seed = 0) noexcept;

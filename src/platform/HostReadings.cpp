@@ -16,3 +16,8 @@ quint64 HostReadings::identity() const
 {
     return m_identity;
 }
+
+MemoryReading HostReadings::memoryReading() const
+{
+    return { .installedBytes = memorySize(), .counters = memoryCounters() };
+}

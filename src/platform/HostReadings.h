@@ -16,14 +16,16 @@ struct TemperatureService
     bool operator==(const TemperatureService &) const = default;
 };
 
-// CPU time since boot, in ticks, as wide as the host keeps them. Differences between two readings
-// are taken modulo 2^32, as of the 32-bit counters some hosts keep; a share since boot needs the full width.
+// CPU time since boot, in ticks, as wide as the host keeps them. A 32-bit counter wraps, so its
+// differences are taken modulo 2^32; a full-width one that steps back (Linux's iowait, counted as
+// idle, may) has not wrapped and counts no ticks.
 struct CpuTicks
 {
     quint64 user = 0;
     quint64 system = 0;
     quint64 idle = 0;
     quint64 nice = 0;
+    int counterBits = 64; // 32 or 64
 
     bool operator==(const CpuTicks &) const = default;
 };
@@ -35,6 +37,15 @@ struct MemoryCounters
     quint64 availableBytes = 0;
 
     bool operator==(const MemoryCounters &) const = default;
+};
+
+// The installed size and the live counters, from one look at the host where it keeps both together.
+struct MemoryReading
+{
+    std::optional<quint64> installedBytes = {};
+    std::optional<MemoryCounters> counters = {};
+
+    bool operator==(const MemoryReading &) const = default;
 };
 
 struct FileSystemSpace
@@ -72,6 +83,8 @@ public:
     [[nodiscard]] virtual std::optional<CpuTicks> cpuTicks() const = 0;
     [[nodiscard]] virtual std::optional<double> gpuUtilization() const = 0; // percent
     [[nodiscard]] virtual std::optional<MemoryCounters> memoryCounters() const = 0;
+    // memorySize() and memoryCounters() together; a host that reads both from one place reads it once.
+    [[nodiscard]] virtual MemoryReading memoryReading() const;
     [[nodiscard]] virtual std::optional<FileSystemSpace> homeFileSystem() const = 0;
     [[nodiscard]] virtual ThermalState thermalState() const = 0;
     [[nodiscard]] virtual std::optional<qint64> bootTime() const = 0; // seconds since the Unix epoch

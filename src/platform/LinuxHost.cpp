@@ -244,6 +244,20 @@ int physicalCores(const QByteArray &cpuFolder, const QList<int> &cpus)
     }
     return int(cores.size());
 }
+// The first graphics card (card0, card1, ... in number order) whose device attribute `name` gives a
+// value through `read`.
+template <typename Read>
+auto firstCardReading(const QByteArray &sys, const QByteArray &name, Read read) -> decltype(read(QByteArray()))
+{
+    const Folder drm(sys + "/class/drm");
+    for (int number : drm.numbered("card", "")) {
+        if (const auto data = drm.readAttribute("card" + QByteArray::number(number) + "/device/" + name)) {
+            if (auto value = read(*data))
+                return value;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
 
 LinuxHost::LinuxHost()
@@ -319,26 +333,29 @@ std::optional<CpuTicks> LinuxHost::cpuTicks() const
 
 std::optional<double> LinuxHost::gpuUtilization() const
 {
-    const Folder drm(m_sys + "/class/drm");
-    for (int number : drm.numbered("card", "")) {
-        if (const auto data = drm.readAttribute("card" + QByteArray::number(number) + "/device/gpu_busy_percent")) {
-            if (const auto percent = parseInteger(*data))
-                return double(*percent);
-        }
-    }
-    return std::nullopt;
+    return firstCardReading(m_sys, "gpu_busy_percent", [](const QByteArray &data) -> std::optional<double> {
+        const auto percent = parseInteger(data);
+        return percent ? std::optional(double(*percent)) : std::nullopt;
+    });
 }
 
 std::optional<MemoryCounters> LinuxHost::memoryCounters() const
 {
+    return memoryReading().counters;
+}
+
+// The installed size is MemTotal, beside the counters in the same file.
+MemoryReading LinuxHost::memoryReading() const
+{
     const auto meminfo = readFile(m_proc + "/meminfo");
     if (!meminfo)
-        return std::nullopt;
+        return {};
     const auto total = meminfoBytes(*meminfo, "MemTotal:");
     const auto available = meminfoBytes(*meminfo, "MemAvailable:");
-    if (!total || !available)
-        return std::nullopt;
-    return MemoryCounters { .totalBytes = *total, .availableBytes = *available };
+    MemoryReading reading { .installedBytes = total };
+    if (total && available)
+        reading.counters = MemoryCounters { .totalBytes = *total, .availableBytes = *available };
+    return reading;
 }
 
 std::optional<FileSystemSpace> LinuxHost::homeFileSystem() const
@@ -418,24 +435,17 @@ std::optional<int> LinuxHost::efficiencyCoreCount() const
 
 std::optional<quint64> LinuxHost::memorySize() const
 {
-    const auto meminfo = readFile(m_proc + "/meminfo");
-    if (!meminfo)
-        return std::nullopt;
-    return meminfoBytes(*meminfo, "MemTotal:");
+    return memoryReading().installedBytes;
 }
 
 std::optional<QString> LinuxHost::gpuName() const
 {
     // The kernel driver of the first graphics card (amdgpu, i915, nouveau, ...).
-    const Folder drm(m_sys + "/class/drm");
-    for (int number : drm.numbered("card", "")) {
-        const auto uevent = drm.readAttribute("card" + QByteArray::number(number) + "/device/uevent");
-        if (!uevent)
-            continue;
-        if (const auto driver = lineAfter(*uevent, "DRIVER="); driver && !driver->trimmed().isEmpty())
+    return firstCardReading(m_sys, "uevent", [](const QByteArray &uevent) -> std::optional<QString> {
+        if (const auto driver = lineAfter(uevent, "DRIVER="); driver && !driver->trimmed().isEmpty())
             return QString::fromUtf8(driver->trimmed());
-    }
-    return std::nullopt;
+        return std::nullopt;
+    });
 }
 
 // os-release defines "Linux" as the name when the file does not give one.

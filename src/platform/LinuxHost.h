@@ -27,6 +27,7 @@ public:
     [[nodiscard]] std::optional<CpuTicks> cpuTicks() const override;
     [[nodiscard]] std::optional<double> gpuUtilization() const override;
     [[nodiscard]] std::optional<MemoryCounters> memoryCounters() const override;
+    [[nodiscard]] MemoryReading memoryReading() const override;
     [[nodiscard]] std::optional<FileSystemSpace> homeFileSystem() const override;
     [[nodiscard]] ThermalState thermalState() const override;
     [[nodiscard]] std::optional<qint64> bootTime() const override;

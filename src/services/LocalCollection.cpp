@@ -54,10 +54,11 @@ ServerMetrics runLocalCommand(const QString &command, const QElapsedTimer &start
     const ProcessOutcome outcome =
         ProcessRunner::run(u"/bin/sh"_s, { u"-c"_s, command }, options.timeout, options.stop);
     const qint64 latencyMs = started.nsecsElapsed() / 1000000;
-    if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
-        return *unfinished;
     // The exit status is not looked at: whatever the shell printed is parsed.
-    return parseMetrics(outcome.standardOutput, latencyMs);
+    const auto unfinished = unfinishedRunSample(outcome, options.timeout);
+    ServerMetrics metrics = unfinished ? *unfinished : parseMetrics(outcome.standardOutput, latencyMs);
+    metrics.lastChecked = options.clock.now();
+    return metrics;
 }
 
 ServerMetrics collectLocal(const Server &, const Options &options)

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "models/Percent.h"
 #include "platform/LinuxHost.h"
 
 using namespace Qt::StringLiterals;
@@ -252,8 +253,12 @@ double queryCpuUsage(HostReadings &host)
     if (!ticks)
         return 0;
 
-    // The difference modulo 2^32, so a wrapped 32-bit counter still counts.
-    const auto since = [](quint64 now, quint64 before) { return quint64(quint32(now - before)); };
+    // A wrapped 32-bit counter still gives the right difference modulo 2^32.
+    const auto since = [wraps = ticks->counterBits < 64](quint64 now, quint64 before) {
+        if (wraps)
+            return quint64(quint32(now - before));
+        return now >= before ? now - before : 0;
+    };
     CpuTicks delta = *ticks;
     if (const auto previous = samples.prevCpuLoad.constFind(host.identity());
         previous != samples.prevCpuLoad.constEnd()) {
@@ -265,10 +270,7 @@ double queryCpuUsage(HostReadings &host)
     samples.prevCpuLoad.insert(host.identity(), *ticks);
 
     const double busy = double(delta.user) + double(delta.system) + double(delta.nice);
-    const double total = busy + double(delta.idle);
-    if (total == 0)
-        return 0;
-    return std::clamp(busy / total * 100.0, 0.0, 100.0);
+    return percentOf(busy, busy + double(delta.idle));
 }
 
 double queryGpuUsage(HostReadings &host)
@@ -279,15 +281,16 @@ double queryGpuUsage(HostReadings &host)
 RamUsage queryRamUsage(HostReadings &host)
 {
     RamUsage usage;
-    if (const auto size = host.memorySize())
+    const MemoryReading reading = host.memoryReading();
+    if (const auto size = reading.installedBytes)
         usage.totalGB = double(*size) / bytesPerGB;
-    const auto counters = host.memoryCounters();
+    const auto &counters = reading.counters;
     if (!counters)
         return usage;
     const quint64 used =
         counters->availableBytes < counters->totalBytes ? counters->totalBytes - counters->availableBytes : 0;
     usage.usedGB = double(used) / bytesPerGB;
-    usage.percent = usage.totalGB > 0 ? std::clamp(usage.usedGB / usage.totalGB * 100.0, 0.0, 100.0) : 0.0;
+    usage.percent = percentOf(usage.usedGB, usage.totalGB);
     return usage;
 }
 

@@ -11,10 +11,10 @@ namespace
 constexpr qint64 cooldownMs = 300'000;
 const QString productName = u"Norvanta"_s;
 
-// When each key was last launched; lives for the whole process.
-QHash<QString, QDateTime> &sent()
+// Lives for the whole process.
+NotificationService::SentTable &processSent()
 {
-    static QHash<QString, QDateTime> table;
+    static NotificationService::SentTable table;
     return table;
 }
 
@@ -40,15 +40,71 @@ void launchDetached(const QString &program, const QStringList &arguments)
     (void)process.startDetached();
 }
 
+Launcher::Launcher(Launch launch)
+    : m_launch(std::move(launch))
+    , m_thread([this] { run(); })
+{
+}
+
+Launcher::~Launcher()
+{
+    stop();
+}
+
+void Launcher::post(const QString &program, const QStringList &arguments)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return;
+        m_pending.emplace_back(program, arguments);
+    }
+    m_wake.notify_one();
+}
+
+void Launcher::stop()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_pending.clear();
+    }
+    m_wake.notify_one();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void Launcher::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopped || !m_pending.empty(); });
+        if (m_stopped)
+            return;
+        const auto [program, arguments] = std::move(m_pending.front());
+        m_pending.pop_front();
+        lock.unlock();
+        m_launch(program, arguments);
+        lock.lock();
+    }
+}
+
+Launcher &Launcher::shared()
+{
+    static Launcher launcher;
+    return launcher;
+}
+
 void sendAlert(const QString &title, const QString &message, const QString &key, bool withSound, const Options &options)
 {
+    SentTable &sent = options.sent ? *options.sent : processSent();
     const QDateTime now = options.now();
-    const auto last = sent().constFind(key);
+    const auto last = sent.constFind(key);
     // A recorded time in the future (the clock was set back) also counts as too recent.
-    if (last != sent().constEnd() && last->msecsTo(now) < cooldownMs)
+    if (last != sent.constEnd() && last->msecsTo(now) < cooldownMs)
         return;
     // Recorded before the launch, so a failing notifier is not retried within the cooldown.
-    sent().insert(key, now);
+    sent.insert(key, now);
 
 #ifdef Q_OS_MACOS
     options.launch(u"/usr/bin/osascript"_s, { u"-e"_s, appleScriptStatement(title, message, withSound) });

@@ -1,12 +1,15 @@
 #include "ProcessRunner.h"
 
+#include <algorithm>
 #include <csignal>
+#include <limits>
 
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 
 namespace ProcessRunner
 {
@@ -28,24 +31,42 @@ ProcessOutcome run(const QString &program,
         return outcome;
     }
 
-    // Short waits so a stop request is seen promptly; QProcess drains both pipes during each wait.
-    const QDeadlineTimer deadline(timeout);
-    bool finished = false;
-    while (!finished) {
-        finished = process.waitForFinished(50) || process.state() == QProcess::NotRunning;
-        if (finished)
-            break;
-        if (stop.stop_requested() || deadline.hasExpired()) {
-            // Record why before killing: afterwards QProcess only reports a crash.
-            outcome.status =
-                stop.stop_requested() ? ProcessOutcome::Status::Cancelled : ProcessOutcome::Status::TimedOut;
-            ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
-            process.kill();
-            process.waitForFinished(-1);
-            outcome.standardOutput = process.readAllStandardOutput();
-            outcome.standardError = process.readAllStandardError();
-            return outcome;
-        }
+    // A local event loop sleeps until the process ends, the bound passes or a stop is requested;
+    // meanwhile it drains both pipes. Nothing wakes it otherwise, so a wait costs no CPU.
+    auto ended = ProcessOutcome::Status::Finished;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+        ended = ProcessOutcome::Status::TimedOut;
+        loop.quit();
+    });
+    bound.start(std::clamp<std::chrono::milliseconds>(
+        timeout, std::chrono::milliseconds(0), std::chrono::milliseconds(std::numeric_limits<int>::max())));
+    // Runs on the thread that asks for the stop (or here, when it was asked already): only a queued
+    // call reaches the loop safely. The callback is gone before the loop is.
+    const std::stop_callback onStop(stop, [&loop, &ended] {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&loop, &ended] {
+                ended = ProcessOutcome::Status::Cancelled;
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+    });
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (ended != ProcessOutcome::Status::Finished && process.state() != QProcess::NotRunning) {
+        // Recorded before the kill: afterwards QProcess only reports a crash.
+        outcome.status = ended;
+        ::kill(-static_cast<pid_t>(process.processId()), SIGKILL);
+        process.kill();
+        process.waitForFinished(-1);
+        outcome.standardOutput = process.readAllStandardOutput();
+        outcome.standardError = process.readAllStandardError();
+        return outcome;
     }
     outcome.standardOutput = process.readAllStandardOutput();
     outcome.standardError = process.readAllStandardError();

@@ -28,7 +28,8 @@ struct ProcessOutcome
 namespace ProcessRunner
 {
 // Runs the program with an argument list (no shell), reading both pipes to the end while it runs.
-// Blocks until it ends, `timeout` passes or `stop` is requested (then kills it). Call from a pool thread.
+// Blocks until it ends, `timeout` passes or `stop` is requested (then kills it). Call from a pool thread:
+// the wait runs a local event loop, which on the GUI thread would also run the GUI's own events.
 [[nodiscard]] ProcessOutcome run(const QString &program,
                                  const QStringList &arguments,
                                  std::chrono::milliseconds timeout,

@@ -156,31 +156,35 @@ ServerMetrics collect(const Server &server, const Options &options)
 
 ServerMetrics collectRemote(const Server &server, const Options &options)
 {
-    QElapsedTimer clock;
-    clock.start();
-    if (!Shell::isSafeSshDestination(server.user, server.host))
-        return ServerMetrics::offline(u"Invalid user or host name"_s);
+    ServerMetrics metrics = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        if (!Shell::isSafeSshDestination(server.user, server.host))
+            return ServerMetrics::offline(u"Invalid user or host name"_s);
 
-    const ProcessOutcome outcome = ProcessRunner::run(
-        options.sshProgram, sshArguments(server, true) << remoteScript, options.timeout, options.stop);
-    const qint64 latencyMs = clock.nsecsElapsed() / 1'000'000;
+        const ProcessOutcome outcome = ProcessRunner::run(
+            options.sshProgram, sshArguments(server, true) << remoteScript, options.timeout, options.stop);
+        const qint64 latencyMs = clock.nsecsElapsed() / 1'000'000;
 
-    if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
-        return *unfinished;
+        if (auto unfinished = unfinishedRunSample(outcome, options.timeout))
+            return *unfinished;
 
-    // A client ended by a signal has no exit status of 0 either: it is read as a failed run.
-    if (outcome.status != ProcessOutcome::Status::Finished || outcome.exitCode != 0) {
-        const std::optional<QString> error = decodeUtf8(outcome.standardError);
-        if (!error)
-            return ServerMetrics::offline(u"SSH exited with code "_s + QString::number(outcome.exitCode));
-        const QString message = error->trimmed();
-        return ServerMetrics::offline(message.isEmpty() ? u"Connection refused / timeout"_s : message);
-    }
+        // A client ended by a signal has no exit status of 0 either: it is read as a failed run.
+        if (outcome.status != ProcessOutcome::Status::Finished || outcome.exitCode != 0) {
+            const std::optional<QString> error = decodeUtf8(outcome.standardError);
+            if (!error)
+                return ServerMetrics::offline(u"SSH exited with code "_s + QString::number(outcome.exitCode));
+            const QString message = error->trimmed();
+            return ServerMetrics::offline(message.isEmpty() ? u"Connection refused / timeout"_s : message);
+        }
 
-    const std::optional<QString> output = decodeUtf8(outcome.standardOutput);
-    if (!output)
-        return ServerMetrics::offline(u"Invalid response from server"_s);
-    return parseMetrics(output->trimmed().toUtf8(), latencyMs);
+        const std::optional<QString> output = decodeUtf8(outcome.standardOutput);
+        if (!output)
+            return ServerMetrics::offline(u"Invalid response from server"_s);
+        return parseMetrics(output->trimmed().toUtf8(), latencyMs);
+    }();
+    metrics.lastChecked = options.clock.now();
+    return metrics;
 }
 
 ServerMetrics parseMetrics(const QByteArray &line, qint64 latencyMs)

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Clock.h"
 #include "models/Server.h"
 #include "models/ServerMetrics.h"
 
@@ -24,6 +25,7 @@ struct Options
     std::chrono::milliseconds timeout = 30s; // a run still going after this is killed
     std::stop_token stop = {}; // requested when the owner goes away: the run is killed
     HostReadings *host = nullptr; // the local machine's readings; nullptr: the real host
+    Clock clock = {}; // what a sample's time is read from
 };
 
 // Local servers through the local shell, all others over SSH. Never fails: an error sample instead.

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPromise>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -28,9 +29,11 @@ constexpr int poolThreads = 256;
 bool writeWhole(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so a full disk fails the write itself: a failure that only shows in commit() would
+    // still put the cut-off file in place of the whole one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    if (file.write(data) != data.size()) {
+    if (file.write(data) != data.size() || !file.flush() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         return false;
     }
@@ -38,11 +41,14 @@ bool writeWhole(const QString &path, const QByteArray &data)
 }
 
 // An existing file that cannot be decoded is kept beside the folder's files instead of being
-// overwritten by the seeded list or the defaults.
+// overwritten by the seeded list or the defaults. An earlier copy is never replaced: it may be the
+// one that held the user's real list.
 void setAside(const QString &path)
 {
-    const QString target = path + u".unreadable"_s;
-    QFile::remove(target);
+    const QString first = path + u".unreadable"_s;
+    QString target = first;
+    for (int number = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++number)
+        target = first + u'.' + QString::number(number);
     QFile::rename(path, target);
 }
 
@@ -53,24 +59,44 @@ std::optional<QByteArray> readWhole(const QString &path)
         return std::nullopt;
     return file.readAll();
 }
+
+// One of the two files: nullopt when it is absent, or when it cannot be read or decoded (then it is
+// set aside).
+template <typename T>
+std::optional<T> loadOrSetAside(const QString &path, std::optional<T> (*decode)(const QByteArray &, QString *))
+{
+    if (!QFile::exists(path))
+        return std::nullopt;
+    const auto data = readWhole(path);
+    auto value = data ? decode(*data, nullptr) : std::nullopt;
+    if (!value)
+        setAside(path);
+    return value;
+}
 } // namespace
 
 ServerStore::Dependencies ServerStore::Dependencies::production()
 {
+    const Clock clock;
     return Dependencies {
         .storageDirectory = defaultStorageDirectory(),
-        .collector = [](const Server &server,
-                        std::stop_token stop) { return SSHMetricsCollector::collect(server, { .stop = stop }); },
+        .collector =
+            [clock](const Server &server, std::stop_token stop) {
+                return SSHMetricsCollector::collect(server, { .stop = stop, .clock = clock });
+            },
         .restarter =
             [](const Server &server, const QString &containerId, std::stop_token stop) {
                 return SSHMetricsCollector::restartContainer(server, containerId, { .stop = stop });
             },
         .alertPoster =
-            [](const QString &title, const QString &message, const QString &key, bool withSound) {
-                NotificationService::sendAlert(title, message, key, withSound);
+            [clock](const QString &title, const QString &message, const QString &key, bool withSound) {
+                NotificationService::Options options;
+                options.now = [clock] { return clock.now(); };
+                NotificationService::sendAlert(title, message, key, withSound, options);
             },
         .configuredHosts = [] { return SSHConfigParser::parseUserConfig(); },
         .computerName = QSysInfo::machineHostName(),
+        .clock = clock,
     };
 }
 
@@ -84,7 +110,8 @@ ServerStore::ServerStore(Dependencies dependencies, QObject *parent)
     , m_dependencies(std::move(dependencies))
 {
     m_pool.setMaxThreadCount(poolThreads);
-    m_refreshTimer.setTimerType(Qt::CoarseTimer);
+    // No tolerance: a coarse timer may fire up to 5 % early.
+    m_refreshTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] { refreshAll(); });
 
     QDir().mkpath(m_dependencies.storageDirectory);
@@ -156,6 +183,11 @@ const QString &ServerStore::storageDirectory() const
     return m_dependencies.storageDirectory;
 }
 
+const Clock &ServerStore::clock() const
+{
+    return m_dependencies.clock;
+}
+
 QString ServerStore::serversFilePath() const
 {
     return m_dependencies.storageDirectory + u"/servers.json"_s;
@@ -169,6 +201,11 @@ QString ServerStore::settingsFilePath() const
 std::chrono::milliseconds ServerStore::refreshTimerInterval() const
 {
     return m_refreshTimer.intervalAsDuration();
+}
+
+Qt::TimerType ServerStore::refreshTimerType() const
+{
+    return m_refreshTimer.timerType();
 }
 
 void ServerStore::seedDefaults()
@@ -309,7 +346,7 @@ QFuture<void> ServerStore::refreshAll()
             enabled.append(server);
     }
     const auto finish = [this, promise] {
-        setLastRefreshedAll(QDateTime::currentDateTimeUtc());
+        setLastRefreshedAll(m_dependencies.clock.now());
         save();
         setRefreshing(false);
         promise->finish();
@@ -425,22 +462,10 @@ bool ServerStore::save()
 
 void ServerStore::load()
 {
-    if (QFile::exists(serversFilePath())) {
-        const auto data = readWhole(serversFilePath());
-        const auto servers = data ? Server::decodeList(*data) : std::nullopt;
-        if (servers)
-            setServers(*servers);
-        else
-            setAside(serversFilePath());
-    }
-    if (QFile::exists(settingsFilePath())) {
-        const auto data = readWhole(settingsFilePath());
-        const auto settings = data ? AppSettings::decode(*data) : std::nullopt;
-        if (settings)
-            setSettings(*settings);
-        else
-            setAside(settingsFilePath());
-    }
+    if (const auto servers = loadOrSetAside(serversFilePath(), &Server::decodeList))
+        setServers(*servers);
+    if (const auto settings = loadOrSetAside(settingsFilePath(), &AppSettings::decode))
+        setSettings(*settings);
 }
 
 ServerHealthStatus ServerStore::globalStatus() const

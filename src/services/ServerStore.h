@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "Clock.h"
 #include "SSHConfigParser.h"
 #include "models/AppSettings.h"
 #include "models/Server.h"
@@ -44,6 +45,7 @@ public:
         AlertPoster alertPoster = {};
         HostsProvider configuredHosts = {};
         QString computerName = {}; // empty: "Local Machine"
+        Clock clock = {};
 
         [[nodiscard]] static Dependencies production();
     };
@@ -64,9 +66,11 @@ public:
     [[nodiscard]] const std::optional<QDateTime> &lastRefreshedAll() const;
 
     [[nodiscard]] const QString &storageDirectory() const;
+    [[nodiscard]] const Clock &clock() const;
     [[nodiscard]] QString serversFilePath() const;
     [[nodiscard]] QString settingsFilePath() const;
     [[nodiscard]] std::chrono::milliseconds refreshTimerInterval() const;
+    [[nodiscard]] Qt::TimerType refreshTimerType() const;
 
     void setupTimer();
     void addServer(const Server &server);

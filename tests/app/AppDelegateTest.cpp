@@ -28,11 +28,9 @@ protected:
     {
         if (onboardingCompleted)
             TestSupport::writeFile(settingsFile(), R"({"hasCompletedOnboarding": true})");
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies {
-            .store = dependencies(),
-            .readings = {},
-            .clock = [this] { return now; },
-        });
+        ServerStore::Dependencies store = dependencies();
+        store.clock.steady = [this] { return now; };
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies { .store = store, .readings = {} });
         delegate->applicationDidFinishLaunching();
         return *delegate;
     }

@@ -8,6 +8,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include "AppDelegate.h"
@@ -118,11 +119,12 @@ protected:
     AppDelegate &launch()
     {
         TestSupport::writeFile(settingsFile(), R"({"hasCompletedOnboarding": true})");
+        ServerStore::Dependencies storeDependencies = dependencies();
+        storeDependencies.clock.steady = [this] { return now; };
         delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies {
-            .store = dependencies(),
+            .store = storeDependencies,
             .readings = { .thermals = [] { return MacHardwareCollector::QuickThermals { .avgSoc = 41.6 }; },
                           .cpuUsage = [] { return 12.4; } },
-            .clock = [this] { return now; },
             .bus = connect(u"item"_s),
         });
         delegate->applicationDidFinishLaunching();
@@ -244,6 +246,28 @@ TEST_F(StatusNotifierItemTest, FallsBackToTheTrayIconAndRegistersAgainWhenTheWat
     ASSERT_TRUE(spinUntil([&] { return watcher.registered.size() == 2; }));
     EXPECT_EQ(watcher.registered.last(), item.serviceName());
     EXPECT_TRUE(item.usesStatusNotifier());
+}
+
+// The hosts are woken only by a real change: the once-a-second redraw mostly repeats itself.
+TEST(StatusItem, SignalsTheHostsOnlyWhenIconLabelOrToolTipDiffer)
+{
+    StatusItem item(QDBusConnection(u"not connected"_s));
+    auto *adaptor = item.findChild<StatusNotifierItem *>();
+    ASSERT_NE(adaptor, nullptr);
+    QSignalSpy icons(adaptor, &StatusNotifierItem::NewIcon);
+    QSignalSpy toolTips(adaptor, &StatusNotifierItem::NewToolTip);
+    QSignalSpy labels(adaptor, &StatusNotifierItem::XAyatanaNewLabel);
+    for (int tick = 0; tick < 3; ++tick) {
+        item.setImage(u"server.rack"_s);
+        item.setTitle(u" 42°C"_s);
+    }
+    EXPECT_EQ(icons.size(), 1);
+    EXPECT_EQ(toolTips.size(), 1);
+    EXPECT_EQ(labels.size(), 1);
+    // A title that differs only in its outer spaces is a new label but the same tooltip.
+    item.setTitle(u"42°C"_s);
+    EXPECT_EQ(labels.size(), 2);
+    EXPECT_EQ(toolTips.size(), 1);
 }
 
 TEST(StatusItem, LeftAndRightClicksCountAlike)

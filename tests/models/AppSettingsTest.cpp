@@ -14,7 +14,7 @@ struct SettingsCase
 {
     const char *name;
     const char *json;
-    bool readable;
+    const char *error; // nullptr: readable
     AppSettings expected = {}; // compared without firstLaunchDate
 };
 
@@ -32,8 +32,10 @@ AppSettings defaultsWith(auto change)
 TEST_P(SettingsReading, IsLenientPerKeyAndStrictPerType)
 {
     const auto &row = GetParam();
-    const auto settings = AppSettings::decode(row.json);
-    ASSERT_EQ(settings.has_value(), row.readable);
+    QString error;
+    const auto settings = AppSettings::decode(row.json, &error);
+    EXPECT_EQ(error, QString::fromUtf8(row.error)); // why it is unreadable
+    ASSERT_EQ(settings.has_value(), row.error == nullptr);
     if (!settings)
         return;
     // Without the key the date is the time of reading.
@@ -47,34 +49,40 @@ INSTANTIATE_TEST_SUITE_P(
     AppSettings,
     SettingsReading,
     testing::Values(
-        SettingsCase { "EmptyObject", "{}", true },
-        SettingsCase { "OnlyOnboarding", R"({"hasCompletedOnboarding":true})", true, defaultsWith([](auto &s) {
+        SettingsCase { "EmptyObject", "{}", nullptr },
+        SettingsCase { "OnlyOnboarding", R"({"hasCompletedOnboarding":true})", nullptr, defaultsWith([](auto &s) {
                            s.hasCompletedOnboarding = true;
                        }) },
-        SettingsCase { "NullsTakeDefaults", R"({"refreshIntervalSeconds":null,"pinnedMenuBarItems":null})", true },
-        SettingsCase { "UnknownKeyIgnored", R"({"theme":"dark"})", true },
+        SettingsCase { "NullsTakeDefaults", R"({"refreshIntervalSeconds":null,"pinnedMenuBarItems":null})", nullptr },
+        SettingsCase { "UnknownKeyIgnored", R"({"theme":"dark"})", nullptr },
         SettingsCase { "SmallIntervalKept",
                        R"({"refreshIntervalSeconds":3,"alertDiskThresholdPercent":200})",
-                       true,
+                       nullptr,
                        defaultsWith([](auto &s) {
                            s.refreshIntervalSeconds = 3;
                            s.alertDiskThresholdPercent = 200;
                        }) },
-        SettingsCase { "EmptyPins", R"({"pinnedMenuBarItems":[]})", true, defaultsWith([](auto &s) {
+        SettingsCase { "EmptyPins", R"({"pinnedMenuBarItems":[]})", nullptr, defaultsWith([](auto &s) {
                            s.pinnedMenuBarItems.clear();
                        }) },
         SettingsCase {
-            "RepeatedPin", R"({"pinnedMenuBarItems":["cpuUsage","cpuUsage"]})", true, defaultsWith([](auto &s) {
+            "RepeatedPin", R"({"pinnedMenuBarItems":["cpuUsage","cpuUsage"]})", nullptr, defaultsWith([](auto &s) {
                 s.pinnedMenuBarItems = { MenuBarItem::cpuUsage };
             }) },
-        SettingsCase { "UnknownPin", R"({"pinnedMenuBarItems":["cpuUsage","fanSpeed"]})", false },
-        SettingsCase { "PinNotText", R"({"pinnedMenuBarItems":[3]})", false },
-        SettingsCase { "IntervalAsText", R"({"refreshIntervalSeconds":"30"})", false },
-        SettingsCase { "IntervalFraction", R"({"refreshIntervalSeconds":30.5})", false },
-        SettingsCase { "LabelAsNumber", R"({"showMenuBarLabel":1})", false },
-        SettingsCase { "DateAsText", R"({"firstLaunchDate":"yesterday"})", false },
-        SettingsCase { "NotAnObject", "[]", false },
-        SettingsCase { "NotJson", "{", false }),
+        SettingsCase { "UnknownPin",
+                       R"({"pinnedMenuBarItems":["cpuUsage","fanSpeed"]})",
+                       "\"pinnedMenuBarItems\" holds an unknown item" },
+        SettingsCase { "PinNotText", R"({"pinnedMenuBarItems":[3]})", "\"pinnedMenuBarItems\" holds an unknown item" },
+        SettingsCase { "IntervalAsText",
+                       R"({"refreshIntervalSeconds":"30"})",
+                       "\"refreshIntervalSeconds\" is not a whole number" },
+        SettingsCase { "IntervalFraction",
+                       R"({"refreshIntervalSeconds":30.5})",
+                       "\"refreshIntervalSeconds\" is not a whole number" },
+        SettingsCase { "LabelAsNumber", R"({"showMenuBarLabel":1})", "\"showMenuBarLabel\" is not true or false" },
+        SettingsCase { "DateAsText", R"({"firstLaunchDate":"yesterday"})", "\"firstLaunchDate\" is not a number" },
+        SettingsCase { "NotAnObject", "[]", "the document is not an object" },
+        SettingsCase { "NotJson", "{", "unterminated object at offset 1" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(AppSettings, DefaultsMatchTheFreshValue)

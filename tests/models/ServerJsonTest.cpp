@@ -1,10 +1,12 @@
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTimeZone>
 
 #include "models/JsonReader.h"
@@ -32,7 +34,7 @@ struct ReadCase
 {
     const char *name;
     QByteArray json;
-    bool readable;
+    const char *error; // nullptr: readable
 };
 
 class ServerList : public testing::TestWithParam<ReadCase>
@@ -41,7 +43,10 @@ class ServerList : public testing::TestWithParam<ReadCase>
 
 TEST_P(ServerList, ReadsStrictly)
 {
-    EXPECT_EQ(Server::decodeList(GetParam().json).has_value(), GetParam().readable);
+    QString error;
+    const auto servers = Server::decodeList(GetParam().json, &error);
+    EXPECT_EQ(servers.has_value(), GetParam().error == nullptr);
+    EXPECT_EQ(error, QString::fromUtf8(GetParam().error)); // why it is unreadable
 }
 
 const QByteArray sample = R"({"cpuPercent":12.5,"memoryUsedMB":100,"memoryTotalMB":200,"diskUsedGB":1,
@@ -51,23 +56,25 @@ INSTANTIATE_TEST_SUITE_P(
     Server,
     ServerList,
     testing::Values(
-        ReadCase { "Good", arrayOf(goodServer), true },
-        ReadCase { "Empty", "[]", true },
-        ReadCase { "UnknownKeyIgnored", arrayOf(replaced("\"name\"", "\"extra\":[1],\"name\"")), true },
+        ReadCase { "Good", arrayOf(goodServer), nullptr },
+        ReadCase { "Empty", "[]", nullptr },
+        ReadCase { "UnknownKeyIgnored", arrayOf(replaced("\"name\"", "\"extra\":[1],\"name\"")), nullptr },
         ReadCase { "NullKeyPathIsAbsent",
                    arrayOf(replaced("\"isEnabled\"", "\"customSshKeyPath\":null,\"isEnabled\"")),
-                   true },
-        ReadCase { "NullMetricsIsAbsent", arrayOf(replaced("\"isEnabled\"", "\"metrics\":null,\"isEnabled\"")), true },
-        ReadCase { "WithSample", arrayOf(replaced("\"isEnabled\"", "\"metrics\":" + sample + ",\"isEnabled\"")), true },
+                   nullptr },
+        ReadCase {
+            "NullMetricsIsAbsent", arrayOf(replaced("\"isEnabled\"", "\"metrics\":null,\"isEnabled\"")), nullptr },
+        ReadCase {
+            "WithSample", arrayOf(replaced("\"isEnabled\"", "\"metrics\":" + sample + ",\"isEnabled\"")), nullptr },
         ReadCase {
             "SampleWithoutLatency",
             arrayOf(replaced("\"isEnabled\"",
                              "\"metrics\":" + QByteArray(sample).replace("\"latencyMs\":40,", "") + ",\"isEnabled\"")),
-            false },
+            "server 0: metrics: \"latencyMs\" is missing" },
         ReadCase { "SampleLatencyFraction",
                    arrayOf(replaced("\"isEnabled\"",
                                     "\"metrics\":" + QByteArray(sample).replace("40", "40.5") + ",\"isEnabled\"")),
-                   false },
+                   "server 0: metrics: \"latencyMs\" is not a whole number" },
         ReadCase {
             "ContainerMissingPorts",
             arrayOf(replaced("\"isEnabled\"",
@@ -75,22 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
                                  + QByteArray(sample).replace(
                                      "[]", R"([{"id":"a","name":"/x","image":"i","status":"s","state":"running"}])")
                                  + ",\"isEnabled\"")),
-            false },
-        ReadCase { "MissingPort", arrayOf(replaced("\"port\":22,", "")), false },
-        ReadCase { "PortAsText", arrayOf(replaced("\"port\":22", "\"port\":\"22\"")), false },
-        ReadCase { "LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), true },
+            "server 0: metrics: container 0: \"ports\" is missing" },
+        ReadCase { "MissingPort", arrayOf(replaced("\"port\":22,", "")), "server 0: \"port\" is missing" },
+        ReadCase { "PortAsText",
+                   arrayOf(replaced("\"port\":22", "\"port\":\"22\"")),
+                   "server 0: \"port\" is not a whole number" },
+        ReadCase { "LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), nullptr },
         ReadCase { "NilUuid",
                    arrayOf(replaced("6F9619FF-8B86-D011-B42D-00C04FC964FF", "00000000-0000-0000-0000-000000000000")),
-                   true },
-        ReadCase { "BadUuid", arrayOf(replaced("6F9619FF-", "6F9619FG-")), false },
+                   nullptr },
+        ReadCase { "BadUuid", arrayOf(replaced("6F9619FF-", "6F9619FG-")), "server 0: \"id\" is not a UUID" },
         ReadCase {
             "BracedUuid",
             arrayOf(replaced("\"6F9619FF-8B86-D011-B42D-00C04FC964FF\"", "\"{6F9619FF-8B86-D011-B42D-00C04FC964FF}\"")),
-            false },
-        ReadCase {
-            "OneBadElementSpoilsAll", "[" + QByteArray(goodServer) + "," + replaced("\"port\":22,", "") + "]", false },
-        ReadCase { "NotAnArray", goodServer, false },
-        ReadCase { "NotJson", "[{", false }),
+            "server 0: \"id\" is not a UUID" },
+        ReadCase { "OneBadElementSpoilsAll",
+                   "[" + QByteArray(goodServer) + "," + replaced("\"port\":22,", "") + "]",
+                   "server 1: \"port\" is missing" },
+        ReadCase { "NotAnArray", goodServer, "the document is not an array" },
+        ReadCase { "NotJson", "[{", "unterminated object at offset 2" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 Server fullServer()
@@ -183,5 +193,40 @@ TEST(Server, EqualityIsMemberwise)
     EXPECT_EQ(a, b);
     b.metrics->lastChecked = b.metrics->lastChecked.addMSecs(1);
     EXPECT_NE(a, b);
+}
+
+// Equal values hash alike, also where equal values differ in form: a signed zero, a date in another
+// zone. A changed member (deep inside too) changes the hash.
+TEST(Server, HashFollowsEquality)
+{
+    const Server a = fullServer();
+    Server same = a;
+    same.metrics->cpuPercent = 0.0;
+    Server negativeZero = same;
+    negativeZero.metrics->cpuPercent = -0.0;
+    negativeZero.metrics->lastChecked = same.metrics->lastChecked.toOffsetFromUtc(3600);
+    ASSERT_EQ(same, negativeZero);
+    EXPECT_EQ(qHash(same), qHash(negativeZero));
+    EXPECT_EQ(qHash(same.metrics->containers.at(0)), qHash(negativeZero.metrics->containers.at(0)));
+
+    std::vector<std::function<void(Server &)>> changes {
+        [](Server &s) { s.name += u'x'; },
+        [](Server &s) { s.customSshKeyPath.reset(); },
+        [](Server &s) { s.isEnabled = !s.isEnabled; },
+        [](Server &s) { s.metrics.reset(); },
+        [](Server &s) { s.metrics->gpuPercent.reset(); },
+        [](Server &s) { s.metrics->errorMessage.reset(); },
+        [](Server &s) { s.metrics->latencyMs += 1; },
+        [](Server &s) { s.metrics->containers[0].ports = u"443/tcp"_s; },
+    };
+    QSet<Server> set { a };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        Server changed = a;
+        changes[i](changed);
+        EXPECT_NE(qHash(changed), qHash(a)) << i;
+        set.insert(changed);
+    }
+    set.insert(a);
+    EXPECT_EQ(set.size(), qsizetype(changes.size() + 1));
 }
 } // namespace

@@ -55,6 +55,8 @@ TEST(LinuxHost, LaptopCountersAndDescription)
     EXPECT_EQ(host.cpuTicks(), (CpuTicks { .user = 4705, .system = 604, .idle = 3722, .nice = 356 }));
     EXPECT_EQ(host.memoryCounters(),
               (MemoryCounters { .totalBytes = 16163312ull * 1024, .availableBytes = 11868500ull * 1024 }));
+    EXPECT_EQ(host.memoryReading(),
+              (MemoryReading { .installedBytes = 16163312ull * 1024, .counters = host.memoryCounters() }));
     EXPECT_EQ(host.bootTime(), 1062191376);
     EXPECT_EQ(host.gpuUtilization(), std::nullopt);
     EXPECT_TRUE(host.homeFileSystem().has_value());
@@ -132,6 +134,7 @@ TEST(LinuxHost, EmptyRootsReadAsAbsent)
     LinuxHost host({ .proc = missing, .sys = missing, .osRelease = missing, .home = missing });
     EXPECT_EQ(host.cpuTicks(), std::nullopt);
     EXPECT_EQ(host.memoryCounters(), std::nullopt);
+    EXPECT_EQ(host.memoryReading(), MemoryReading {});
     EXPECT_EQ(host.bootTime(), std::nullopt);
     EXPECT_EQ(host.performanceCoreCount(), std::nullopt);
     EXPECT_EQ(host.efficiencyCoreCount(), std::nullopt);

@@ -216,9 +216,12 @@ TEST(LocalShell, BoundedRun)
 {
     QElapsedTimer started;
     started.start();
-    const ServerMetrics metrics = SSHMetricsCollector::runLocalCommand(u"exec sleep 30"_s, started, { .timeout = 1s });
+    const QDateTime moment(QDate(2026, 5, 4), QTime(3, 2, 1), Qt::UTC);
+    const ServerMetrics metrics = SSHMetricsCollector::runLocalCommand(
+        u"exec sleep 30"_s, started, { .timeout = 1s, .clock = { .wall = [moment] { return moment; } } });
     EXPECT_EQ(metrics.errorMessage, u"Timed out after 1 seconds"_s);
     EXPECT_EQ(metrics.latencyMs, 0);
+    EXPECT_EQ(metrics.lastChecked, moment); // an error sample is stamped by the same clock
 }
 
 // The store's own collector on this machine's real host layer.

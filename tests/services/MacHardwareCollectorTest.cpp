@@ -140,12 +140,25 @@ TEST(CpuUsage, FirstCallUsesTheFullCountersPast32Bits)
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 37.5);
 }
 
-TEST(CpuUsage, WrappedCounterGivesTheSmallDifference)
+TEST(CpuUsage, Wrapped32BitCounterGivesTheSmallDifference)
 {
     FakeHost host;
-    host.ticks = CpuTicks { .user = 0xFFFFFFF0u, .system = 0, .idle = 1000, .nice = 0 };
+    host.ticks = CpuTicks { .user = 0xFFFFFFF0u, .system = 0, .idle = 1000, .nice = 0, .counterBits = 32 };
     (void)queryCpuUsage(host);
-    host.ticks = CpuTicks { .user = 0x10u, .system = 0, .idle = 1032, .nice = 0 }; // 32 busy, 32 idle
+    host.ticks =
+        CpuTicks { .user = 0x10u, .system = 0, .idle = 1032, .nice = 0, .counterBits = 32 }; // 32 busy, 32 idle
+    EXPECT_DOUBLE_EQ(queryCpuUsage(host), 50.0);
+}
+
+// Idle includes iowait, which may decrease between readings: a step back counts as no idle ticks.
+TEST(CpuUsage, FullWidthCounterThatStepsBackCountsNothing)
+{
+    FakeHost host;
+    host.ticks = CpuTicks { .user = 5000, .system = 1000, .idle = 80'000, .nice = 0 };
+    (void)queryCpuUsage(host);
+    host.ticks = CpuTicks { .user = 5100, .system = 1000, .idle = 79'999, .nice = 0 };
+    EXPECT_DOUBLE_EQ(queryCpuUsage(host), 100.0);
+    host.ticks = CpuTicks { .user = 5150, .system = 1000, .idle = 80'049, .nice = 0 }; // 50 busy, 50 idle
     EXPECT_DOUBLE_EQ(queryCpuUsage(host), 50.0);
 }
 

@@ -1,5 +1,9 @@
 #include "services/NotificationService.h"
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -29,6 +33,7 @@ protected:
                                        "mv \"$dir/partial.$$\" \"$dir/post.$$\"");
         options.now = [this] { return now; };
         options.searchPath = { m_dir.filePath(u"bin"_s) };
+        options.sent = &sent;
     }
 
     void send(const QString &title, const QString &key, bool withSound = true)
@@ -55,7 +60,8 @@ protected:
     QTemporaryDir m_dir;
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
     NotificationService::Options options;
-    const QString key = QUuid::createUuid().toString() + u"-offline"_s;
+    NotificationService::SentTable sent;
+    const QString key = u"server-offline"_s;
 };
 
 // The cooldown is checked through a recording launcher: nothing runs in parallel, so a post that
@@ -117,6 +123,41 @@ TEST_F(Notifications, ArgumentListWithAndWithoutSound)
                              u"-Disk \"Full\""_s,
                              u"--help; $(id) \\ 'x'"_s }));
     EXPECT_EQ(lists[1], (QStringList { u"--app-name=Norvanta"_s, u"--"_s, u"Quiet"_s, u"no sound"_s }));
+}
+
+// The start of a notifier leaves the caller's thread; stopping drops what has not started yet and
+// waits only for the launch under way.
+TEST(NotificationLauncher, StartsOffTheCallersThreadAndStopDropsTheBacklog)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    QStringList started;
+    bool release = false;
+    std::thread::id launchThread;
+    NotificationService::Launcher launcher([&](const QString &program, const QStringList &) {
+        std::unique_lock lock(mutex);
+        launchThread = std::this_thread::get_id();
+        started << program;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    for (const QString &program : { u"first"_s, u"second"_s, u"third"_s })
+        launcher.post(program, {});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return !started.isEmpty(); }));
+        EXPECT_NE(launchThread, std::this_thread::get_id());
+    }
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    });
+    launcher.stop();
+    releaser.join();
+    launcher.post(u"after stop"_s, {});
+    EXPECT_EQ(started, QStringList { u"first"_s });
 }
 
 TEST(NotificationScript, OneStatementWithEscapedLiteralsInOrder)

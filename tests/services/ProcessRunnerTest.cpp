@@ -1,7 +1,10 @@
 #include "services/ProcessRunner.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -57,5 +60,21 @@ TEST(ProcessRunner, OutcomesOfFinishedAndMissingPrograms)
     stop.request_stop();
     const ProcessOutcome cancelled = ProcessRunner::run(u"/bin/sleep"_s, { u"30"_s }, 10s, stop.get_token());
     EXPECT_EQ(cancelled.status, ProcessOutcome::Status::Cancelled);
+}
+
+// A stop asked for from another thread while the process runs ends it at once, not at the bound.
+TEST(ProcessRunner, StopDuringTheRunEndsItAtOnce)
+{
+    std::stop_source stop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(200ms);
+        stop.request_stop();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const ProcessOutcome outcome = ProcessRunner::run(u"/bin/sleep"_s, { u"30"_s }, 60s, stop.get_token());
+    stopper.join();
+    EXPECT_EQ(outcome.status, ProcessOutcome::Status::Cancelled);
+    EXPECT_LT(clock.elapsed(), 10'000);
 }
 } // namespace

@@ -60,6 +60,8 @@ TEST_F(RefreshCycle, CollectsEnabledServersAndSavesAfterTheLast)
         ++collected;
         return sample(server.name == u"A" ? 10 : 20);
     };
+    const QDateTime moment(QDate(2026, 5, 4), QTime(3, 2, 1), Qt::UTC);
+    clock.wall = [moment] { return moment; };
     ServerStore &store = storeWith({ remote(u"A"_s), remote(u"B"_s), remote(u"Paused"_s, false) });
     collected = 0;
     QFile::remove(serversFile());
@@ -70,7 +72,7 @@ TEST_F(RefreshCycle, CollectsEnabledServersAndSavesAfterTheLast)
 
     EXPECT_EQ(collected, 2);
     EXPECT_FALSE(store.isRefreshing());
-    ASSERT_TRUE(store.lastRefreshedAll());
+    EXPECT_EQ(store.lastRefreshedAll(), moment); // read from the store's clock
     EXPECT_EQ(find(store, u"A"_s)->metrics->cpuPercent, 10);
     EXPECT_EQ(find(store, u"B"_s)->metrics->cpuPercent, 20);
     const auto onDisk = Server::decodeList(readFile(serversFile()));

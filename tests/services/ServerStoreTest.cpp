@@ -1,3 +1,10 @@
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSemaphore>
@@ -112,11 +119,16 @@ TEST_F(ServerStoreTest, UnreadableFilesAreSetAsideBeforeBeingReplaced)
     const QByteArray brokenSettings = R"({"showMenuBarLabel":7})";
     writeFile(serversFile(), brokenServers);
     writeFile(serversFile() + u".unreadable"_s, "older");
+    writeFile(serversFile() + u".unreadable.1"_s, "old");
     writeFile(settingsFile(), brokenSettings);
     ServerStore &store = makeStore();
 
-    EXPECT_EQ(readFile(serversFile() + u".unreadable"_s), brokenServers);
+    // An earlier copy may hold the user's real list: it stays, the new one takes the next free name.
+    EXPECT_EQ(readFile(serversFile() + u".unreadable"_s), "older");
+    EXPECT_EQ(readFile(serversFile() + u".unreadable.1"_s), "old");
+    EXPECT_EQ(readFile(serversFile() + u".unreadable.2"_s), brokenServers);
     EXPECT_EQ(readFile(settingsFile() + u".unreadable"_s), brokenSettings);
+    EXPECT_FALSE(QFileInfo::exists(settingsFile() + u".unreadable.1"_s));
     EXPECT_EQ(names(store), QStringList { u"test-box"_s });
     EXPECT_EQ(namesOnDisk(), QStringList { u"test-box"_s });
     EXPECT_TRUE(AppSettings::decode(readFile(settingsFile())));
@@ -251,6 +263,7 @@ TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
 {
     ServerStore &store = makeSettledStore();
     EXPECT_EQ(store.refreshTimerInterval(), 30s);
+    EXPECT_EQ(store.refreshTimerType(), Qt::PreciseTimer);
     AppSettings settings = store.settings();
     for (const auto &[stored, expected] :
          { std::pair { qint64(5), 10s },
@@ -280,5 +293,40 @@ TEST_F(ServerStoreTest, FailedServersWriteSkipsTheSettings)
     EXPECT_FALSE(store.save());
     EXPECT_EQ(readFile(serversFile()), serversBefore);
     EXPECT_FALSE(QFileInfo::exists(settingsFile()));
+}
+
+// A full disk (here: a file size limit, which fails the write the same way) leaves both old files
+// whole and reports the save as failed.
+TEST_F(ServerStoreTest, WriteThatDoesNotFitKeepsTheOldFiles)
+{
+    ServerStore &store = makeSettledStore();
+    QList<Server> many;
+    for (int i = 0; i < 50; ++i)
+        many.append(remote(u"server-"_s + QString::number(i)));
+    for (const auto &[label, servers, limit] : { std::tuple { "servers.json does not fit", many, rlim_t(4096) },
+                                                 // an empty list fits, the settings do not
+                                                 { "settings.json does not fit", QList<Server> {}, rlim_t(64) } }) {
+        store.setServers(many.mid(0, 3));
+        ASSERT_TRUE(store.save());
+        const QByteArray serversBefore = readFile(serversFile());
+        const QByteArray settingsBefore = readFile(settingsFile());
+        store.setServers(servers);
+
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize { limit, limit };
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            ::_exit(store.save() ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label << ": the save reported success";
+        // The list is written first: when only the settings fail, the list on disk is the new one.
+        EXPECT_EQ(readFile(serversFile()), servers.isEmpty() ? *Server::encodeList(servers) : serversBefore) << label;
+        EXPECT_EQ(readFile(settingsFile()), settingsBefore) << label;
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 2) << label << ": a temporary file was left";
+    }
 }
 } // namespace

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QStorageInfo>
 
-#include "SshdTest.h"
 #include "services/SSHMetricsCollector.h"
+#include "support/SshdTest.h"
 #include "support/TestSupport.h"
 
 using namespace Qt::StringLiterals;
@@ -52,8 +52,12 @@ protected:
 
     ServerMetrics collect(const Server &server, std::chrono::milliseconds timeout = 30s) const
     {
-        return SSHMetricsCollector::collectRemote(server, { .sshProgram = sshd().sshProgram(), .timeout = timeout });
+        return SSHMetricsCollector::collectRemote(
+            server,
+            { .sshProgram = sshd().sshProgram(), .timeout = timeout, .clock = { .wall = [] { return moment; } } });
     }
+
+    static inline const QDateTime moment = QDateTime(QDate(2026, 5, 4), QTime(3, 2, 1), Qt::UTC);
 };
 
 TEST_F(SshCollection, CollectsTheHostsRealFigures)
@@ -62,6 +66,7 @@ TEST_F(SshCollection, CollectsTheHostsRealFigures)
     sshd().setFake(u"docker"_s, "exit 1");
     const ServerMetrics metrics = collect(sshd().server());
     ASSERT_FALSE(metrics.errorMessage.has_value()) << metrics.errorMessage->toStdString();
+    EXPECT_EQ(metrics.lastChecked, moment);
 
     const qint64 totalMb = meminfoKb("MemTotal") / 1024;
     const qint64 usedMb = totalMb - meminfoKb("MemAvailable") / 1024;

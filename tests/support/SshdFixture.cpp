@@ -1,10 +1,14 @@
 #include "SshdFixture.h"
 
+#include <csignal>
+
 #include <netinet/in.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -68,14 +72,28 @@ bool SshdFixture::start(const QString &extraConfig)
     QDir(m_root->path()).mkpath(u"scratch"_s);
 
     const QString config = u"SetEnv PATH="_s + fakeBin() + u":/usr/bin:/bin\n"_s + extraConfig;
+    // The script stays as the server's parent and dies with this process, taking the server along:
+    // a test that crashes leaves no sshd behind.
+    m_server = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"SSHD_EXTRA_CONFIG"_s, config);
+    m_server->setProcessEnvironment(environment);
+    m_server->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_server->start(u"/bin/sh"_s, { fixtureScript(), u"serve"_s, m_root->filePath(u"sshd"_s) });
     QByteArray output;
-    QByteArray errors;
-    if (!runFixture({ u"start"_s, m_root->filePath(u"sshd"_s) }, config, &output, &errors)) {
-        m_error = u"sshd did not start: "_s + QString::fromUtf8(errors).trimmed();
+    const QDeadlineTimer deadline(60000);
+    while (!output.contains('\n') && m_server->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        m_server->waitForReadyRead(100);
+        output += m_server->readAllStandardOutput();
+    }
+    output += m_server->readAllStandardOutput();
+    m_port = output.contains('\n') ? output.trimmed().toInt() : 0;
+    if (m_port <= 0) {
+        m_server->waitForFinished(1000);
+        m_error = u"sshd did not start: "_s + QString::fromUtf8(m_server->readAllStandardError()).trimmed();
         stop();
         return false;
     }
-    m_port = output.trimmed().toInt();
     return true;
 }
 
@@ -85,6 +103,12 @@ void SshdFixture::stop()
         return;
     // Ends the server and every session it started, each by its PID.
     (void)runFixture({ u"stop"_s, m_root->filePath(u"sshd"_s) }, {}, nullptr, nullptr);
+    if (m_server) {
+        if (!m_server->waitForFinished(5000))
+            m_server->kill();
+        m_server->waitForFinished(1000);
+        m_server.reset();
+    }
     m_root.reset();
     m_port = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -42,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<QProcess> m_server; // the script that stays as the server's parent
     QString m_error;
     int m_port = 0;
 };

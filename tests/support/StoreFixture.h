@@ -54,6 +54,7 @@ protected:
                 },
             .configuredHosts = [this] { return configuredHosts; },
             .computerName = computerName,
+            .clock = clock,
         };
     }
 
@@ -94,6 +95,7 @@ protected:
     std::function<bool(const Server &, const QString &)> restarter;
     QList<SSHConfigHost> configuredHosts;
     QString computerName = QStringLiteral("test-box");
+    Clock clock; // empty: the system's clocks
     std::vector<Alert> alerts;
 
 private:
