@@ -22,11 +22,9 @@ class WelcomeTour : public StoreFixture
 protected:
     AppDelegate &launch()
     {
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies {
-            .store = dependencies(),
-            .readings = {},
-            .clock = [] { return std::chrono::steady_clock::time_point(1h); },
-        });
+        ServerStore::Dependencies store = dependencies();
+        store.clock.steady = [] { return std::chrono::steady_clock::time_point(1h); };
+        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies { .store = store, .readings = {} });
         delegate->applicationDidFinishLaunching();
         return *delegate;
     }
