@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev fonts-material-design-i
           openssh-client libnotify-bin)
 if [[ "${1:-}" == "--test" ]]; then
     packages+=(googletest libgtest-dev openssh-server xvfb trayer xdotool imagemagick x11-utils dbus-daemon
-               dbus-x11 procps)
+               dbus-x11 procps openbox locales)
 fi
 
 missing=()

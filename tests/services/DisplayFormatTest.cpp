@@ -1,8 +1,13 @@
 #include "services/DisplayFormat.h"
 
 #include <clocale>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include "support/TestSupport.h"
 
@@ -40,13 +45,28 @@ INSTANTIATE_TEST_SUITE_P(DisplayFormat,
                                          FixedCase { "NaN", std::numeric_limits<double>::quiet_NaN(), 1, u"nan"_s }),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A locale with a decimal comma is compiled into a folder of the test's own, so none needs installing.
 TEST(DisplayFormat, KeepsTheFullStopWhateverTheNumericLocale)
 {
+    QTemporaryDir folder;
+    const QString compiled = folder.path() + u"/de_DE.UTF-8"_s;
+    QProcess localedef;
+    localedef.start(u"localedef"_s, { u"-i"_s, u"de_DE"_s, u"-f"_s, u"UTF-8"_s, compiled });
+    if (!localedef.waitForFinished(60000) || !QFileInfo::exists(compiled))
+        GTEST_SKIP() << "localedef or the de_DE locale source (package locales) is missing";
+    const bool hadPath = qEnvironmentVariableIsSet("LOCPATH");
+    const QByteArray previousPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", folder.path().toLocal8Bit());
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    const bool comma = switched && std::localeconv()->decimal_point == std::string(",");
     const QString text = DisplayFormat::fixed(45.25, 1);
     std::setlocale(LC_NUMERIC, before.c_str());
+    if (hadPath)
+        qputenv("LOCPATH", previousPath);
+    else
+        qunsetenv("LOCPATH");
+    ASSERT_TRUE(comma) << "the compiled locale did not take effect";
     EXPECT_EQ(text, u"45.2"_s);
 }
 
