@@ -312,7 +312,7 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
     column->setSpacing(14);
     column->addWidget(buildUtilizationCard());
     column->addWidget(buildThermalsCard());
-    column->addWidget(buildSpecificationsCard());
+    column->addWidget(buildHardwareDetailsCard());
     column->addWidget(buildSensorsCard());
     column->addStretch(1);
     m_scroll = new QScrollArea;
@@ -447,7 +447,7 @@ QWidget *MacInfoSheet::buildThermalsCard()
     return card;
 }
 
-QWidget *MacInfoSheet::buildSpecificationsCard()
+QWidget *MacInfoSheet::buildHardwareDetailsCard()
 {
     struct SpecRow
     {
@@ -466,7 +466,7 @@ QWidget *MacInfoSheet::buildSpecificationsCard()
     };
 
     auto *card = new HardwareCard(14);
-    card->setObjectName(u"specifications"_s);
+    card->setObjectName(u"hardwareDetails"_s);
     card->column()->addLayout(titleRow(u"cpu"_s, Palette::blue(), u"Hardware Specifications"_s));
     card->column()->addWidget(insetDivider());
     auto *list = new QVBoxLayout;

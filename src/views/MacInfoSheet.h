@@ -23,7 +23,7 @@ class UIState;
 class ViewSync;
 
 // The hardware sheet of the dashboard: live load and temperatures of this machine, whose metrics pin
-// to the tray on a click, its specifications and its sensor list. While it is on screen it collects a
+// to the tray on a click, its hardware details and its sensor list. While it is on screen it collects a
 // fresh snapshot into the UI state every 2.5 s, on the GUI thread. The host is a seam for tests.
 class MacInfoSheet final : public SheetPage
 {
@@ -60,7 +60,7 @@ private:
     QWidget *buildHeader();
     QWidget *buildUtilizationCard();
     QWidget *buildThermalsCard();
-    QWidget *buildSpecificationsCard();
+    QWidget *buildHardwareDetailsCard();
     QWidget *buildSensorsCard();
     MetricBox *metricBox(const QString &title, MenuBarItem item);
     PlainButton *presetButton(const QString &label,

@@ -445,7 +445,7 @@ TEST_F(MacInfoSheetTest, DoneAndEscapeClearTheFlag)
     }
 }
 
-TEST_F(MacInfoSheetTest, SpecificationRowsInOrder)
+TEST_F(MacInfoSheetTest, HardwareDetailRowsInOrder)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
