@@ -49,6 +49,16 @@ QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &colo
     return result;
 }
 
+// A middle step's title over its one-paragraph introduction.
+QVBoxLayout *stepTitles(const QString &title, const QString &introduction)
+{
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    titles->addWidget(Labels::make(title, Fonts::system(16, QFont::Bold)));
+    titles->addWidget(wrappingLabel(introduction, Fonts::system(11), Palette::secondary()));
+    return titles;
+}
+
 QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
 {
     auto *layout = new QVBoxLayout(owner);
@@ -408,13 +418,8 @@ QWidget *OnboardingView::buildServersStep()
     step->setObjectName(u"serversStep"_s);
     auto *layout = column(step, 12);
 
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(Labels::make(u"Server Corvels & Docker Containers"_s, Fonts::system(16, QFont::Bold)));
-    titles->addWidget(wrappingLabel(u"This is exactly how server cards appear in your Norvanta menu bar:"_s,
-                                    Fonts::system(11),
-                                    Palette::secondary()));
-    layout->addLayout(titles);
+    layout->addLayout(stepTitles(u"Server Corvels & Docker Containers"_s,
+                                 u"This is exactly how server cards appear in your Norvanta menu bar:"_s));
 
     m_demoCard = new ServerCardView(m_demoServer, m_store, m_ui);
     m_demoCard->setObjectName(u"demoCard"_s);
@@ -441,12 +446,8 @@ QWidget *OnboardingView::buildHardwareStep()
     step->setObjectName(u"hardwareStep"_s);
     auto *layout = column(step, 12);
 
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(Labels::make(u"Apple Silicon Hardware & Thermals"_s, Fonts::system(16, QFont::Bold)));
-    titles->addWidget(wrappingLabel(
-        u"Real live telemetry queried directly from your Mac:"_s, Fonts::system(11), Palette::secondary()));
-    layout->addLayout(titles);
+    layout->addLayout(
+        stepTitles(u"Apple Silicon Hardware & Thermals"_s, u"Real live telemetry queried directly from your Mac:"_s));
 
     auto *identity = panel(Palette::withOpacity(Palette::primary(), 0.03), 8);
     auto *identityRow = new QHBoxLayout(identity);
@@ -510,13 +511,8 @@ QWidget *OnboardingView::buildPinningStep()
     step->setObjectName(u"pinningStep"_s);
     auto *layout = column(step, 14);
 
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(Labels::make(u"Custom Menu Bar Multi-Pinning"_s, Fonts::system(16, QFont::Bold)));
-    titles->addWidget(wrappingLabel(u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s,
-                                    Fonts::system(11),
-                                    Palette::secondary()));
-    layout->addLayout(titles);
+    layout->addLayout(stepTitles(u"Custom Menu Bar Multi-Pinning"_s,
+                                 u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s));
 
     auto *bar = panel(Palette::withOpacity(Palette::primary(), 0.05), 8);
     bar->setObjectName(u"menuBarDrawing"_s);
