@@ -57,7 +57,10 @@ void ContainerListView::setContainers(const Server &server, const QList<Containe
 {
     m_server = server;
     m_containers = containers;
-    sync();
+    // The card hands the rows over in its own sync, after the change that also scheduled this
+    // list's: syncing through the schedule runs the rows once for that change, not twice.
+    m_sync->schedule();
+    m_sync->flush();
 }
 
 ContainerListView::Row ContainerListView::makeRow()
