@@ -6,6 +6,7 @@
 
 #include "ElidedLabel.h"
 #include "Fonts.h"
+#include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
 #include "RoundedPanel.h"
@@ -26,9 +27,7 @@ ElidedLabel *oneLine(const QFont &font, const QColor &color)
 {
     auto *label = new ElidedLabel;
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    Labels::setColor(label, color);
     return label;
 }
 } // namespace
