@@ -12,6 +12,7 @@
 
 #include "ColorScales.h"
 #include "Fonts.h"
+#include "Labels.h"
 #include "Palette.h"
 
 namespace
@@ -64,8 +65,10 @@ double drawable(double percent)
 
 MetricBarView::MetricBarView(const QString &label, double percent, const QString &detail, QWidget *parent)
     : QWidget(parent)
-    , m_label(new QLabel(label))
-    , m_detail(new QLabel(detail))
+    // Both texts are shown verbatim, never read as markup.
+    , m_label(Labels::make(label, Fonts::system(Fonts::caption2().pixelSize(), QFont::Medium), Palette::secondary()))
+    // The desktop sans fonts draw their figures at one width already, so values do not jitter.
+    , m_detail(Labels::make(detail, Fonts::caption2(), Palette::primary()))
     , m_bar(new Bar(this))
     , m_animation(new QVariantAnimation(this))
     , m_percent(percent)
@@ -76,12 +79,6 @@ MetricBarView::MetricBarView(const QString &label, double percent, const QString
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
     auto *texts = new QHBoxLayout;
-    m_label->setFont(Fonts::system(Fonts::caption2().pixelSize(), QFont::Medium));
-    QPalette secondary = m_label->palette();
-    secondary.setColor(QPalette::WindowText, Palette::secondary());
-    m_label->setPalette(secondary);
-    // The desktop sans fonts draw their figures at one width already, so values do not jitter.
-    m_detail->setFont(Fonts::caption2());
     texts->addWidget(m_label);
     texts->addStretch(1);
     texts->addWidget(m_detail);
@@ -101,10 +98,8 @@ MetricBarView::MetricBarView(const QString &label, double percent, const QString
 
 void MetricBarView::setValues(const QString &label, double percent, const QString &detail, bool animate)
 {
-    if (m_label->text() != label)
-        m_label->setText(label);
-    if (m_detail->text() != detail)
-        m_detail->setText(detail);
+    Labels::setText(m_label, label);
+    Labels::setText(m_detail, detail);
     const bool same = percent == m_percent || (std::isnan(percent) && std::isnan(m_percent));
     if (same)
         return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "support/ViewFixture.h"
 #include "views/Palette.h"
 
@@ -77,5 +79,16 @@ TEST_F(Bars, ColourAtTheEdgesAndAChangeEndsAtTheNewValue)
     EXPECT_DOUBLE_EQ(bar.shownPercent(), 95);
     EXPECT_EQ(bar.shownColor(), Palette::red());
     savePng(bar, u"metric-bar-95"_s);
+}
+
+TEST_F(Bars, TextsAreShownAsGiven)
+{
+    MetricBarView bar(u"<b>CPU</b>"_s, 1, u"1 < 2"_s);
+    bar.setValues(u"<i>RAM</i>"_s, 2, u"<br>"_s);
+    const QList<QLabel *> labels = bar.findChildren<QLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    for (const QLabel *label : labels)
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+    EXPECT_EQ(bar.label(), u"<i>RAM</i>"_s);
 }
 } // namespace
