@@ -469,8 +469,7 @@ void ServerCardView::syncBody()
     if (failed && m_errorText->text() != *server.metrics->errorMessage)
         m_errorText->setText(*server.metrics->errorMessage);
 
-    const bool barsWereShown = m_barsShown;
-    m_barsShown = shown;
+    const bool barsWereShown = m_parts[barsPart] && !m_parts[barsPart]->isHidden();
     showPart(barsPart, shown);
     const bool hasContainers = shown && !server.metrics->containers.isEmpty();
     showPart(containerDividerPart, hasContainers);

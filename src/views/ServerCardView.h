@@ -149,7 +149,6 @@ private:
     std::array<QWidget *, partCount> m_parts {};
     QLabel *m_errorText = nullptr;
     std::array<MetricBarView *, 5> m_bars {};
-    bool m_barsShown = false; // the bars were shown at the last sync
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;
     QLabel *m_toggleText = nullptr;

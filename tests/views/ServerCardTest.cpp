@@ -403,6 +403,33 @@ TEST_F(Card, BarsFollowTheSampleAndTheLocalMachineReadsOnEverySync)
     savePng(*view, u"card-local"_s);
 }
 
+// A bar on screen slides to a new value; bars that come back after the error box start at theirs.
+TEST_F(Card, BarsSlideOnlyWhileShown)
+{
+    Server server = remoteServer(u"web"_s);
+    server.metrics = sample(20, 0, 0, 0, 0);
+    const auto view = card(server);
+    MetricBarView *cpu = view->shownBars().value(0);
+    ASSERT_TRUE(cpu);
+    cpu->finishAnimation();
+
+    server.metrics = sample(60, 0, 0, 0, 0);
+    view->setServer(server);
+    settleEvents();
+    EXPECT_LT(cpu->shownPercent(), 60);
+    cpu->finishAnimation();
+
+    server.metrics = ServerMetrics::offline(u"Connection refused"_s);
+    view->setServer(server);
+    settleEvents();
+    EXPECT_FALSE(visibleTexts(*view).contains(u"CPU"_s));
+    server.metrics = sample(90, 0, 0, 0, 0);
+    view->setServer(server);
+    settleEvents();
+    ASSERT_EQ(view->shownBars().value(0), cpu);
+    EXPECT_DOUBLE_EQ(cpu->shownPercent(), 90);
+}
+
 TEST_F(Card, ContainerToggleShowsCountAndExpandsOnlyItsOwnCard)
 {
     Server server = remoteServer(u"docker-host"_s);
