@@ -281,9 +281,11 @@ void MenuBarView::syncSheet()
 
 QString MenuBarView::updatedText(const QDateTime &date, const QLocale &locale)
 {
-    // The long time format has the seconds; its zone fields (unquoted t runs) are dropped.
+    // The long time format has the seconds; its zone fields (unquoted t runs) are dropped. Every
+    // store change shows the time again: the expression is compiled once.
+    static const QRegularExpression zone(u"\\s*\\(?\\bt+\\b\\)?"_s);
     QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QRegularExpression(u"\\s*\\(?\\bt+\\b\\)?"_s));
+    format.remove(zone);
     return u"Updated "_s + locale.toString(date.toLocalTime().time(), format.trimmed());
 }
 
