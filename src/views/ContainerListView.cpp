@@ -97,7 +97,8 @@ ContainerListView::Row ContainerListView::makeRow()
     row.restart->setFixedSize(buttonFrame, buttonFrame);
     row.restart->setHelp(u"Restart container"_s);
     row.restartSymbol = new SymbolLabel(u"arrow.clockwise"_s, 10, QFont::Normal, Palette::primary());
-    row.restartSpinner = new Spinner(12, buttonFrame);
+    // The small indicator at 0.6, as on the dashboard's refresh button; the frame does not scale it.
+    row.restartSpinner = new Spinner(10, buttonFrame);
     row.restart->contentLayout()->addWidget(row.restartSymbol, 0, Qt::AlignCenter);
     row.restart->contentLayout()->addWidget(row.restartSpinner, 0, Qt::AlignCenter);
     line->addWidget(row.restart, 0, Qt::AlignVCenter);
