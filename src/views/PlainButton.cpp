@@ -40,6 +40,9 @@ QBoxLayout *PlainButton::contentLayout() const
 
 void PlainButton::setHelp(const QString &help)
 {
+    // Syncs set the help on every change: an unchanged one sends no tooltip or name events.
+    if (help == toolTip() && help == accessibleName())
+        return;
     setToolTip(help);
     setAccessibleName(help);
 }
