@@ -506,7 +506,8 @@ void ServerCardView::syncBody()
         m_toggleText->setText(expanded ? u"Hide"_s : u"Show"_s);
         m_toggleSymbol->setSymbol(
             expanded ? u"chevron.up.circle.fill"_s : u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
-        m_containersToggle->setAccessibleName(count + u", "_s + m_toggleText->text());
+        if (const QString name = count + u", "_s + m_toggleText->text(); m_containersToggle->accessibleName() != name)
+            m_containersToggle->setAccessibleName(name);
     }
     if (expanded)
         m_containerList->setContainers(server, server.metrics->containers);
