@@ -36,8 +36,6 @@ void AnimatedColumn::setItems(const QList<QWidget *> &items)
 {
     m_items.clear();
     const QSet<QWidget *> kept(items.begin(), items.end());
-    for (auto it = m_placed.begin(); it != m_placed.end();)
-        it = kept.contains(*it) ? std::next(it) : m_placed.erase(it);
     for (auto it = m_animations.begin(); it != m_animations.end();)
         it = kept.contains(it.key()) ? std::next(it) : m_animations.erase(it);
     for (QWidget *item : items) {
@@ -119,15 +117,15 @@ void AnimatedColumn::relayout(bool animate)
         const QRect target(m_margins.left(), y, width, itemHeight(item, width));
         y += target.height() + m_spacing;
 
+        // An item has a place to slide from once it has been laid out, and with that an entry here.
+        const bool placed = m_animations.contains(item);
         QPointer<QVariantAnimation> &running = m_animations[item];
         if (running && running->endValue().toRect() == target)
             continue;
         if (running)
             running->stop();
         // A new item, or a size change alone, takes its place at once; only moves slide.
-        const bool slides =
-            animate && m_duration > 0 && m_placed.contains(item) && item->geometry().topLeft() != target.topLeft();
-        m_placed.insert(item);
+        const bool slides = animate && m_duration > 0 && placed && item->geometry().topLeft() != target.topLeft();
         if (!slides) {
             item->setGeometry(target);
             continue;

@@ -44,8 +44,7 @@ private:
     [[nodiscard]] int itemHeight(QWidget *item, int width) const;
 
     QList<QPointer<QWidget>> m_items;
-    QHash<QWidget *, QPointer<QVariantAnimation>> m_animations;
-    QSet<QWidget *> m_placed; // items that have a place to slide from
+    QHash<QWidget *, QPointer<QVariantAnimation>> m_animations; // every item laid out, with its move
     int m_spacing = 0;
     QMargins m_margins;
     int m_duration = 250;

@@ -256,3 +256,37 @@ TEST(PlainButton, LabelsKeepTheirOwnColour)
     EXPECT_GT(red, 0);
 }
 } // namespace
+
+namespace
+{
+struct Block final : QWidget
+{
+    QSize sizeHint() const override
+    {
+        return { 10, 20 };
+    }
+};
+
+// Items already in the column slide to their new places; one that comes in takes its place at once.
+TEST(AnimatedColumn, MovesSlideAndNewItemsJump)
+{
+    AnimatedColumn column;
+    column.setSpacing(10);
+    column.resize(200, 100);
+    QList<QWidget *> items;
+    for (int i = 0; i < 3; ++i)
+        items.append(new Block);
+    column.setItems({ items[0], items[1] });
+    column.show();
+    EXPECT_EQ(items[0]->geometry().top(), 0);
+    EXPECT_EQ(items[1]->geometry().top(), 30);
+
+    column.setItems({ items[1], items[0], items[2] });
+    EXPECT_EQ(items[1]->geometry().top(), 30); // on its way up
+    EXPECT_EQ(items[0]->geometry().top(), 0); // on its way down
+    EXPECT_EQ(items[2]->geometry().top(), 60);
+    column.finishAnimations();
+    EXPECT_EQ(items[1]->geometry().top(), 0);
+    EXPECT_EQ(items[0]->geometry().top(), 30);
+}
+} // namespace
