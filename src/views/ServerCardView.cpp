@@ -766,7 +766,8 @@ QList<MetricBarView *> ServerCardView::shownBars() const
 {
     QList<MetricBarView *> result;
     for (MetricBarView *bar : m_bars) {
-        if (bar && !bar->isHidden())
+        // Not only the bar itself: the bars part is hidden under the paused note or the error box.
+        if (bar && bar->isVisibleTo(this))
             result.append(bar);
     }
     return result;

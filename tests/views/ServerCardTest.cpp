@@ -423,6 +423,7 @@ TEST_F(Card, BarsSlideOnlyWhileShown)
     view->setServer(server);
     settleEvents();
     EXPECT_FALSE(visibleTexts(*view).contains(u"CPU"_s));
+    EXPECT_TRUE(view->shownBars().isEmpty());
     server.metrics = sample(90, 0, 0, 0, 0);
     view->setServer(server);
     settleEvents();
