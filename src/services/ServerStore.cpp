@@ -183,11 +183,6 @@ const QString &ServerStore::storageDirectory() const
     return m_dependencies.storageDirectory;
 }
 
-const Clock &ServerStore::clock() const
-{
-    return m_dependencies.clock;
-}
-
 QString ServerStore::serversFilePath() const
 {
     return m_dependencies.storageDirectory + u"/servers.json"_s;
