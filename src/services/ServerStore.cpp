@@ -90,9 +90,7 @@ ServerStore::Dependencies ServerStore::Dependencies::production()
             },
         .alertPoster =
             [clock](const QString &title, const QString &message, const QString &key, bool withSound) {
-                NotificationService::Options options;
-                options.now = [clock] { return clock.now(); };
-                NotificationService::sendAlert(title, message, key, withSound, options);
+                NotificationService::sendAlert(title, message, key, withSound, { .clock = clock });
             },
         .configuredHosts = [] { return SSHConfigParser::parseUserConfig(); },
         .computerName = QSysInfo::machineHostName(),
