@@ -50,6 +50,25 @@ void wait(const QFuture<void> &future)
         loop.exec();
 }
 
+// A servers.json with these servers in `folder`, for a store to load.
+void writeServers(const QString &folder, const QList<Server> &servers)
+{
+    QFile file(folder + u"/servers.json"_s);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(Server::encodeList(servers).value_or(QByteArray()));
+}
+
+// Runs the event loop until the refresh under way (the store's first, queued at construction) ends.
+void waitForRefreshEnd(const ServerStore &store)
+{
+    QEventLoop loop;
+    QObject::connect(&store, &ServerStore::isRefreshingChanged, &loop, [&] {
+        if (!store.isRefreshing())
+            loop.quit();
+    });
+    loop.exec();
+}
+
 // The exact argument list the collector hands to ssh, caught by a stand-in that records it.
 QByteArray recordedArguments(const Server &server, const QString &folder)
 {
@@ -95,10 +114,7 @@ double offlineRefresh(int count,
     QList<Server> servers;
     for (int i = 0; i < count; ++i)
         servers << Server { .id = QUuid::createUuid(), .name = u"offline %1"_s.arg(i), .host = u"offline.invalid"_s };
-    QFile file(storage.filePath(u"servers.json"_s));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(Server::encodeList(servers).value_or(QByteArray()));
-    file.close();
+    writeServers(storage.path(), servers);
     auto sent = std::make_shared<NotificationService::SentTable>();
     NotificationService::Options options;
     options.searchPath = { binFolder };
@@ -118,12 +134,7 @@ double offlineRefresh(int count,
     });
     QElapsedTimer clock;
     clock.start();
-    QEventLoop loop;
-    QObject::connect(&store, &ServerStore::isRefreshingChanged, &loop, [&] {
-        if (!store.isRefreshing())
-            loop.quit();
-    });
-    loop.exec();
+    waitForRefreshEnd(store);
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -192,10 +203,7 @@ int main(int argc, char **argv)
             server.name = u"server %1"_s.arg(i);
             servers << server;
         }
-        QFile file(storage.filePath(u"servers.json"_s));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(Server::encodeList(servers).value_or(QByteArray()));
-        file.close();
+        writeServers(storage.path(), servers);
 
         const QString ssh = sshd.sshProgram();
         ServerStore store(ServerStore::Dependencies {
@@ -210,14 +218,7 @@ int main(int argc, char **argv)
             .computerName = u"bench"_s,
         });
         // The store queues its first refresh at construction: let it run as the warm-up.
-        {
-            QEventLoop loop;
-            QObject::connect(&store, &ServerStore::isRefreshingChanged, &loop, [&] {
-                if (!store.isRefreshing())
-                    loop.quit();
-            });
-            loop.exec();
-        }
+        waitForRefreshEnd(store);
 
         std::vector<double> refresh;
         std::vector<double> cpu;

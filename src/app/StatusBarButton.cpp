@@ -1,6 +1,6 @@
 #include "StatusBarButton.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QStringList>
 
@@ -41,12 +41,7 @@ Readings Readings::production()
 
 Content compose(const QList<Server> &servers, const AppSettings &settings, const Readings &readings)
 {
-    // Paused servers count nowhere; an enabled one answers when its sample carries no error.
-    const qsizetype enabled =
-        std::count_if(servers.begin(), servers.end(), [](const Server &s) { return s.isEnabled; });
-    const qsizetype up = std::count_if(servers.begin(), servers.end(), [](const Server &s) {
-        return s.isEnabled && s.metrics && s.metrics->status() != ServerHealthStatus::offline;
-    });
+    const auto [enabled, up] = DisplayFormat::countServers(servers);
 
     const MacHardwareCollector::QuickThermals thermals =
         readings.thermals ? readings.thermals() : MacHardwareCollector::QuickThermals {};

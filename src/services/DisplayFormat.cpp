@@ -24,13 +24,20 @@ QString degrees(double celsius)
     return fixed(celsius, 0) + u"°C"_s;
 }
 
+ServerCount countServers(const QList<Server> &servers)
+{
+    const auto answers = [](const Server &s) {
+        return s.isEnabled && s.metrics && s.metrics->status() != ServerHealthStatus::offline;
+    };
+    return ServerCount {
+        .enabled = std::count_if(servers.begin(), servers.end(), [](const Server &s) { return s.isEnabled; }),
+        .up = std::count_if(servers.begin(), servers.end(), answers),
+    };
+}
+
 QString serverStatus(const QList<Server> &servers)
 {
-    const qsizetype enabled =
-        std::count_if(servers.begin(), servers.end(), [](const Server &s) { return s.isEnabled; });
-    const qsizetype up = std::count_if(servers.begin(), servers.end(), [](const Server &s) {
-        return s.isEnabled && s.metrics && s.metrics->status() != ServerHealthStatus::offline;
-    });
+    const auto [enabled, up] = countServers(servers);
     if (enabled == 0)
         return u"0"_s;
     if (up == enabled)

@@ -98,7 +98,7 @@ Launcher &Launcher::shared()
 void sendAlert(const QString &title, const QString &message, const QString &key, bool withSound, const Options &options)
 {
     SentTable &sent = options.sent ? *options.sent : processSent();
-    const QDateTime now = options.now();
+    const QDateTime now = options.clock.now();
     const auto last = sent.constFind(key);
     // A recorded time in the future (the clock was set back) also counts as too recent.
     if (last != sent.constEnd() && last->msecsTo(now) < cooldownMs)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Clock.h"
+
 // Desktop notifications, at most one per key every 300 seconds. Called on the GUI thread only;
 // returns at once and never waits for the notifier. Failures are silent.
 namespace NotificationService
@@ -55,7 +57,7 @@ using SentTable = QHash<QString, QDateTime>;
 // Seams for tests; production uses the defaults.
 struct Options
 {
-    std::function<QDateTime()> now = &QDateTime::currentDateTimeUtc;
+    Clock clock = {}; // the cooldown's time
     QStringList searchPath = {}; // where notify-send is looked for; empty: the program's PATH
     // How a post is started; the default hands it to the shared launcher and returns.
     std::function<void(const QString &program, const QStringList &arguments)> launch =

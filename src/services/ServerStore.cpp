@@ -90,9 +90,7 @@ ServerStore::Dependencies ServerStore::Dependencies::production()
             },
         .alertPoster =
             [clock](const QString &title, const QString &message, const QString &key, bool withSound) {
-                NotificationService::Options options;
-                options.now = [clock] { return clock.now(); };
-                NotificationService::sendAlert(title, message, key, withSound, options);
+                NotificationService::sendAlert(title, message, key, withSound, { .clock = clock });
             },
         .configuredHosts = [] { return SSHConfigParser::parseUserConfig(); },
         .computerName = QSysInfo::machineHostName(),
@@ -181,11 +179,6 @@ void ServerStore::setLastRefreshedAll(const std::optional<QDateTime> &date)
 const QString &ServerStore::storageDirectory() const
 {
     return m_dependencies.storageDirectory;
-}
-
-const Clock &ServerStore::clock() const
-{
-    return m_dependencies.clock;
 }
 
 QString ServerStore::serversFilePath() const

@@ -66,7 +66,6 @@ public:
     [[nodiscard]] const std::optional<QDateTime> &lastRefreshedAll() const;
 
     [[nodiscard]] const QString &storageDirectory() const;
-    [[nodiscard]] const Clock &clock() const;
     [[nodiscard]] QString serversFilePath() const;
     [[nodiscard]] QString settingsFilePath() const;
     [[nodiscard]] std::chrono::milliseconds refreshTimerInterval() const;

@@ -31,7 +31,7 @@ protected:
                                        // written aside first: a half-written post must not match post.*
                                        "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$dir/partial.$$\"\n"
                                        "mv \"$dir/partial.$$\" \"$dir/post.$$\"");
-        options.now = [this] { return now; };
+        options.clock.wall = [this] { return now; };
         options.searchPath = { m_dir.filePath(u"bin"_s) };
         options.sent = &sent;
     }
