@@ -3,6 +3,7 @@
 
 #include "AppDelegate.h"
 #include "TerminationSignals.h"
+#include "services/NotificationService.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
 
     AppDelegate delegate(AppDelegate::Dependencies::production());
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    // Notifications still waiting to start are dropped once quitting begins.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] { NotificationService::Launcher::shared().stop(); });
     delegate.applicationDidFinishLaunching();
     return QApplication::exec();
 }
