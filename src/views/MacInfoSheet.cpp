@@ -16,6 +16,7 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "HardwareReadings.h"
 #include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -49,6 +50,28 @@ QWidget *insetDivider()
     layout->setContentsMargins(0, 2, 0, 2);
     layout->addWidget(new Divider);
     return holder;
+}
+
+// The line under a metric box's figure.
+QString subLine(const MacHardwareInfo &info, MenuBarItem item)
+{
+    switch (item) {
+    case MenuBarItem::cpuUsage:
+        return HardwareReadings::cores(info.cpuCores);
+    case MenuBarItem::gpuUsage:
+        return u"Integrated GPU (Metal)"_s;
+    case MenuBarItem::ramUsage:
+        return HardwareReadings::memoryUsedOfTotal(info);
+    case MenuBarItem::socTemp:
+        return u"CPU & GPU Die"_s;
+    case MenuBarItem::peakTemp:
+        return u"Hotspot Core"_s;
+    case MenuBarItem::ssdTemp:
+        return u"NAND Flash"_s;
+    case MenuBarItem::serverStatus:
+        break;
+    }
+    return {};
 }
 
 // One line of text that is cut short with an ellipsis when its room is narrower than the text; the
@@ -571,8 +594,8 @@ void MacInfoSheet::sync()
     const MacHardwareInfo info = m_ui.macInfo() ? *m_ui.macInfo() : MacHardwareCollector::collect(m_host);
     const AppSettings &settings = m_store.settings();
 
-    Labels::setText(m_title, info.modelName + u" ("_s + info.chip + u')');
-    Labels::setText(m_subtitle, info.modelIdentifier + u" • "_s + info.osVersion);
+    Labels::setText(m_title, HardwareReadings::identity(info));
+    Labels::setText(m_subtitle, HardwareReadings::identityDetail(info));
     Labels::setText(m_chipPill, info.chip);
 
     const QColor soc = ColorScales::temperatureColor(info.avgSocTemp);
@@ -581,53 +604,9 @@ void MacInfoSheet::sync()
     Labels::setColor(m_thermalText, soc);
     m_thermalPill->setFill(Palette::withOpacity(soc, 0.1));
 
-    const QString cores = info.cpuCores.split(u' ').value(0) + u" Cores"_s;
     for (MetricBox *box : std::as_const(m_boxes)) {
-        const bool pinned = settings.isPinned(box->item());
-        switch (box->item()) {
-        case MenuBarItem::cpuUsage:
-            box->display(DisplayFormat::fixed(info.cpuUsagePercent, 1) + u'%',
-                         cores,
-                         ColorScales::usageColor(info.cpuUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::gpuUsage:
-            box->display(DisplayFormat::fixed(info.gpuUsagePercent, 0) + u'%',
-                         u"Integrated GPU (Metal)"_s,
-                         ColorScales::usageColor(info.gpuUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::ramUsage:
-            box->display(DisplayFormat::fixed(info.ramUsagePercent, 0) + u'%',
-                         DisplayFormat::fixed(info.ramUsedGB, 1) + u'/' + DisplayFormat::fixed(info.ramTotalGB, 0)
-                             + u"GB"_s,
-                         ColorScales::usageColor(info.ramUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::socTemp:
-            box->display(DisplayFormat::fixed(info.avgSocTemp, 1) + u"°C"_s,
-                         u"CPU & GPU Die"_s,
-                         ColorScales::temperatureColor(info.avgSocTemp),
-                         pinned);
-            break;
-        case MenuBarItem::peakTemp:
-            box->display(DisplayFormat::fixed(info.peakSocTemp, 1) + u"°C"_s,
-                         u"Hotspot Core"_s,
-                         ColorScales::temperatureColor(info.peakSocTemp),
-                         pinned);
-            break;
-        case MenuBarItem::ssdTemp:
-            if (info.ssdTemp)
-                box->display(DisplayFormat::fixed(*info.ssdTemp, 1) + u"°C"_s,
-                             u"NAND Flash"_s,
-                             ColorScales::temperatureColor(*info.ssdTemp),
-                             pinned);
-            else
-                box->display(u"--"_s, u"NAND Flash"_s, Palette::gray(), pinned);
-            break;
-        case MenuBarItem::serverStatus:
-            break;
-        }
+        const HardwareReadings::Reading reading = HardwareReadings::reading(info, box->item());
+        box->display(reading.value, subLine(info, box->item()), reading.color, settings.isPinned(box->item()));
     }
     m_serverStatus->display(settings.isPinned(MenuBarItem::serverStatus));
 

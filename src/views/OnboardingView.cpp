@@ -19,6 +19,7 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "HardwareReadings.h"
 #include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -30,7 +31,6 @@
 #include "Symbols.h"
 #include "ViewSync.h"
 #include "models/UIState.h"
-#include "services/DisplayFormat.h"
 #include "services/MacHardwareCollector.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
@@ -202,17 +202,6 @@ QWidget *featureBullet(const QString &icon, const QColor &color, const QString &
     texts->addWidget(wrappingLabel(subtitle, Fonts::system(11), Palette::secondary()));
     layout->addLayout(texts, 1);
     return row;
-}
-
-QString coresText(const QString &cpuCores)
-{
-    const qsizetype space = cpuCores.indexOf(u' ');
-    return (space < 0 ? cpuCores : cpuCores.left(space)) + u" Cores"_s;
-}
-
-QString celsius(double value)
-{
-    return DisplayFormat::fixed(value, 1) + u"°C"_s;
 }
 } // namespace
 
@@ -800,36 +789,25 @@ Server OnboardingView::makeDemoServer(const QDateTime &lastChecked)
 
 OnboardingView::HardwareTexts OnboardingView::hardwareTexts(const MacHardwareInfo &info)
 {
-    using ColorScales::temperatureColor;
-    using ColorScales::usageColor;
+    const auto box = [&info](const QString &title, MenuBarItem item, const QString &sub) {
+        const HardwareReadings::Reading reading = HardwareReadings::reading(info, item);
+        return MetricBox { title, reading.value, sub, reading.color };
+    };
     return HardwareTexts {
-        .identity = info.modelName + u" ("_s + info.chip + u')',
-        .detail = info.modelIdentifier + u" • "_s + info.osVersion,
+        .identity = HardwareReadings::identity(info),
+        .detail = HardwareReadings::identityDetail(info),
         .chip = info.chip,
         .thermalState = info.thermalState,
-        .thermalColor = temperatureColor(info.avgSocTemp),
+        .thermalColor = ColorScales::temperatureColor(info.avgSocTemp),
         .utilisation = {
-            MetricBox { u"CPU Usage"_s,
-                        DisplayFormat::fixed(info.cpuUsagePercent, 1) + u'%',
-                        coresText(info.cpuCores),
-                        usageColor(info.cpuUsagePercent) },
-            MetricBox { u"GPU Usage"_s,
-                        DisplayFormat::fixed(info.gpuUsagePercent, 0) + u'%',
-                        u"Metal"_s,
-                        usageColor(info.gpuUsagePercent) },
-            MetricBox { u"Unified RAM"_s,
-                        DisplayFormat::fixed(info.ramUsagePercent, 0) + u'%',
-                        DisplayFormat::fixed(info.ramUsedGB, 1) + u'/' + DisplayFormat::fixed(info.ramTotalGB, 0)
-                            + u"GB"_s,
-                        usageColor(info.ramUsagePercent) },
+            box(u"CPU Usage"_s, MenuBarItem::cpuUsage, HardwareReadings::cores(info.cpuCores)),
+            box(u"GPU Usage"_s, MenuBarItem::gpuUsage, u"Metal"_s),
+            box(u"Unified RAM"_s, MenuBarItem::ramUsage, HardwareReadings::memoryUsedOfTotal(info)),
         },
         .thermals = {
-            MetricBox { u"SoC Average"_s, celsius(info.avgSocTemp), u"CPU/GPU Die"_s, temperatureColor(info.avgSocTemp) },
-            MetricBox { u"Peak Core"_s, celsius(info.peakSocTemp), u"Hotspot"_s, temperatureColor(info.peakSocTemp) },
-            MetricBox { u"SSD Storage"_s,
-                        info.ssdTemp ? celsius(*info.ssdTemp) : u"--"_s,
-                        u"NAND Flash"_s,
-                        info.ssdTemp ? temperatureColor(*info.ssdTemp) : Palette::gray() },
+            box(u"SoC Average"_s, MenuBarItem::socTemp, u"CPU/GPU Die"_s),
+            box(u"Peak Core"_s, MenuBarItem::peakTemp, u"Hotspot"_s),
+            box(u"SSD Storage"_s, MenuBarItem::ssdTemp, u"NAND Flash"_s),
         },
     };
 }
