@@ -5,7 +5,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,6 +13,7 @@
 
 #include "ColorScales.h"
 #include "Divider.h"
+#include "ElidedLabel.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
@@ -73,28 +73,6 @@ QString subLine(const MacHardwareInfo &info, MenuBarItem item)
     }
     return {};
 }
-
-// One line of text that is cut short with an ellipsis when its room is narrower than the text; the
-// whole text stays the label's text, so screen readers read all of it.
-class ElidedLabel final : public QLabel
-{
-public:
-    QSize minimumSizeHint() const override
-    {
-        return { fontMetrics().horizontalAdvance(u"…"_s) + contentsMargins().left() + contentsMargins().right(),
-                 QLabel::minimumSizeHint().height() };
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect room = contentsRect();
-        painter.drawText(
-            room, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    }
-};
 
 // The value of a metric box: one line that shrinks its font down to 0.8 of the size before it clips.
 class FittedLabel final : public QLabel
@@ -596,11 +574,11 @@ void MacInfoSheet::sync()
 
     Labels::setText(m_title, HardwareReadings::identity(info));
     Labels::setText(m_subtitle, HardwareReadings::identityDetail(info));
-    Labels::setText(m_chipPill, info.chip);
+    m_chipPill->setFullText(info.chip);
 
     const QColor soc = ColorScales::temperatureColor(info.avgSocTemp);
     m_thermalDot->setColor(soc);
-    Labels::setText(m_thermalText, info.thermalState);
+    m_thermalText->setFullText(info.thermalState);
     Labels::setColor(m_thermalText, soc);
     m_thermalPill->setFill(Palette::withOpacity(soc, 0.1));
 

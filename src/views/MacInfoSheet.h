@@ -9,6 +9,7 @@
 #include "models/MenuBarItem.h"
 #include "services/MacHardwareCollector.h"
 
+class ElidedLabel;
 class HostReadings;
 class PlainButton;
 class QLabel;
@@ -79,10 +80,10 @@ private:
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QLabel *m_chipPill = nullptr;
+    ElidedLabel *m_chipPill = nullptr;
     RoundedPanel *m_thermalPill = nullptr;
     StatusDot *m_thermalDot = nullptr;
-    QLabel *m_thermalText = nullptr;
+    ElidedLabel *m_thermalText = nullptr;
     QList<MetricBox *> m_boxes;
     ToggleItemButton *m_serverStatus = nullptr;
     QList<QLabel *> m_specValues;

@@ -15,6 +15,7 @@
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
+#include "views/ElidedLabel.h"
 #include "views/Palette.h"
 #include "views/PlainButton.h"
 #include "views/SymbolLabel.h"
@@ -262,8 +263,9 @@ TEST_F(MacInfoSheetTest, ThermalPillFollowsTheSocAverageNotTheStateItNames)
     info.avgSocTemp = 40;
     ui.setMacInfo(info);
     MacInfoSheet sheet(store, ui, nullptr, host);
-    QLabel *state = childLabel(&sheet, u"thermalState"_s);
-    EXPECT_EQ(state->text(), u"Serious (Thermal Throttling)"_s);
+    auto *state = sheet.findChild<ElidedLabel *>(u"thermalState"_s);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->fullText(), u"Serious (Thermal Throttling)"_s);
     EXPECT_EQ(textColor(state), Palette::green());
 
     info.thermalState = u"Nominal (Cool & Quiet)"_s;
