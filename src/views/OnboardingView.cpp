@@ -1,17 +1,14 @@
 #include "OnboardingView.h"
 
-#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "AppIcon.h"
@@ -22,6 +19,7 @@
 #include "HardwareReadings.h"
 #include "Labels.h"
 #include "Palette.h"
+#include "PinChecklist.h"
 #include "PlainButton.h"
 #include "ProminentButton.h"
 #include "RoundedPanel.h"
@@ -156,31 +154,6 @@ protected:
         path.addRoundedRect(QRectF(rect()), 18, 18);
         painter.fillPath(path, gradient);
     }
-};
-
-// A checkbox with the rest of its row as its label: a click anywhere in the row clicks the box.
-class CheckboxRow final : public QWidget
-{
-public:
-    explicit CheckboxRow(QCheckBox *box)
-        : m_box(box)
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_box->click();
-    }
-
-private:
-    QCheckBox *m_box;
 };
 
 // One feature row of the welcome step.
@@ -548,25 +521,8 @@ QWidget *OnboardingView::buildPinningStep()
     header->addWidget(reset);
     rows->addLayout(header);
 
-    for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
-        const MenuBarItem item = MenuBarItems::allCases[index];
-        auto *box = new QCheckBox(MenuBarItems::title(item));
-        auto *rowWidget = new CheckboxRow(box);
-        auto *row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(0, 0, 0, 0);
-        box->setObjectName(MenuBarItems::rawValue(item));
-        box->setFont(Fonts::system(11));
-        // Any click flips the pin; the box's own new value is not what counts.
-        connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
-        row->addWidget(box);
-        row->addStretch();
-        QLabel *sample = Labels::make(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold));
-        sample->setObjectName(MenuBarItems::rawValue(item) + u"Sample"_s);
-        row->addWidget(sample);
-        rows->addWidget(rowWidget);
-        m_pinBoxes[index] = box;
-        m_pinSamples[index] = sample;
-    }
+    m_pinChecklist = new PinChecklist(m_store, rows->spacing());
+    rows->addWidget(m_pinChecklist);
     layout->addWidget(list);
     return step;
 }
@@ -940,12 +896,6 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
 
 void OnboardingView::syncPinning()
 {
-    const std::set<MenuBarItem> &pinned = m_store.settings().pinnedMenuBarItems;
-    Labels::setText(m_preview, liveMenuBarPreview(pinned));
-    for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
-        const bool isPinned = pinned.contains(MenuBarItems::allCases[index]);
-        const QSignalBlocker blocker(m_pinBoxes[index]);
-        m_pinBoxes[index]->setChecked(isPinned);
-        Labels::setColor(m_pinSamples[index], isPinned ? Palette::blue() : Palette::secondary());
-    }
+    Labels::setText(m_preview, liveMenuBarPreview());
+    m_pinChecklist->sync();
 }

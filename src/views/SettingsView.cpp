@@ -19,6 +19,7 @@
 #include "Labels.h"
 #include "OnboardingView.h"
 #include "Palette.h"
+#include "PinChecklist.h"
 #include "PlainButton.h"
 #include "RoundedPanel.h"
 #include "SymbolLabel.h"
@@ -248,25 +249,8 @@ QWidget *SettingsView::buildMenuBarCard()
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    auto *boxes = new QVBoxLayout;
-    boxes->setSpacing(5);
-    for (const MenuBarItem item : MenuBarItems::allCases) {
-        auto *row = new QHBoxLayout;
-        auto *box = toggle(MenuBarItems::title(item), Fonts::system(11));
-        box->setObjectName(u"pin."_s + MenuBarItems::rawValue(item));
-        // The click flips the pin whatever state the box shows: it may lag a change made elsewhere.
-        connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
-        row->addWidget(box);
-        row->addStretch(1);
-        auto *preview = Labels::make(
-            MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold), Palette::secondary());
-        preview->setObjectName(u"preview."_s + MenuBarItems::rawValue(item));
-        row->addWidget(preview);
-        boxes->addLayout(row);
-        m_pinBoxes.emplace_back(item, box);
-        m_previews.emplace_back(item, preview);
-    }
-    column->addLayout(boxes);
+    m_pinChecklist = new PinChecklist(m_store, 5);
+    column->addWidget(m_pinChecklist);
 
     auto *divider = new QVBoxLayout;
     divider->setContentsMargins(0, 2, 0, 2);
@@ -419,12 +403,7 @@ QWidget *SettingsView::buildFooter()
 void SettingsView::sync()
 {
     const AppSettings &settings = m_store.settings();
-    for (const auto &[item, box] : m_pinBoxes) {
-        const QSignalBlocker blocker(box);
-        box->setChecked(settings.isPinned(item));
-    }
-    for (const auto &[item, preview] : m_previews)
-        Labels::setColor(preview, settings.isPinned(item) ? Palette::blue() : Palette::secondary());
+    m_pinChecklist->sync();
     {
         const QSignalBlocker blocker(m_labelToggle);
         m_labelToggle->setChecked(settings.showMenuBarLabel);
