@@ -18,6 +18,7 @@
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
 #include "Labels.h"
+#include "LinkRow.h"
 #include "Palette.h"
 #include "PinChecklist.h"
 #include "PlainButton.h"
@@ -592,44 +593,23 @@ QWidget *OnboardingView::buildAllSetStep()
                                          Fonts::system(11),
                                          Palette::secondary()));
 
-    // A full-width link: symbol and text centred on an optional background.
-    const auto wideLink = [](const QUrl &url,
-                             const QString &symbol,
-                             const QString &text,
-                             const QFont &font,
-                             const QColor &color,
-                             const QColor &fill,
-                             int verticalInset) {
-        auto *link = new LinkButton(url);
-        link->setAccessibleName(text);
-        link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *background = panel(fill, 6);
-        auto *row = new QHBoxLayout(background);
-        row->setContentsMargins(0, verticalInset, 0, verticalInset);
-        row->setSpacing(6);
-        row->addStretch();
-        row->addWidget(new SymbolLabel(symbol, font.pixelSize(), QFont::Normal, color));
-        row->addWidget(Labels::make(text, font, color));
-        row->addStretch();
-        link->contentLayout()->addWidget(background);
-        return link;
-    };
-    LinkButton *coffee = wideLink(Product::donationUrl(),
-                                  u"cup.and.saucer.fill"_s,
-                                  u"Support Norvanta on Ko-fi"_s,
-                                  Fonts::system(12, QFont::DemiBold),
-                                  Palette::primary(),
-                                  Palette::withOpacity(Palette::primary(), 0.06),
-                                  7);
+    LinkButton *coffee = LinkRow::make(Product::donationUrl(),
+                                       u"cup.and.saucer.fill"_s,
+                                       12,
+                                       Labels::make(u"Support Norvanta on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
+                                       Palette::primary(),
+                                       Palette::withOpacity(Palette::primary(), 0.06),
+                                       7);
     coffee->setObjectName(u"kofiLink"_s);
     supportRows->addWidget(coffee);
-    LinkButton *website = wideLink(Product::websiteUrl(),
-                                   u"globe"_s,
-                                   u"Official Website: "_s + Product::websiteDomain(),
-                                   Fonts::system(11, QFont::Medium),
-                                   Palette::secondary(),
-                                   Qt::transparent,
-                                   5);
+    LinkButton *website = LinkRow::make(
+        Product::websiteUrl(),
+        u"globe"_s,
+        11,
+        Labels::make(u"Official Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
+        Palette::secondary(),
+        Qt::transparent,
+        5);
     website->setObjectName(u"websiteLink"_s);
     supportRows->addWidget(website);
     layout->addWidget(support);

@@ -17,6 +17,7 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "Labels.h"
+#include "LinkRow.h"
 #include "OnboardingView.h"
 #include "Palette.h"
 #include "PinChecklist.h"
@@ -89,31 +90,6 @@ PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColo
         RoundedPanels::chip(Labels::make(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
     button->setAccessibleName(text);
     return button;
-}
-
-// The two links: a full-width row with the symbol and the text centred on a tinted background.
-LinkButton *linkRow(const QUrl &url,
-                    const QString &symbol,
-                    QLabel *text,
-                    const QColor &color,
-                    int verticalInset,
-                    qreal backgroundOpacity)
-{
-    auto *link = new LinkButton(url);
-    link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *background = new RoundedPanel;
-    background->setFill(Palette::withOpacity(color, backgroundOpacity));
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(0, verticalInset, 0, verticalInset);
-    row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbol, 12, QFont::Normal, color));
-    Labels::setColor(text, color);
-    row->addWidget(text);
-    row->addStretch(1);
-    link->contentLayout()->addWidget(background);
-    link->setAccessibleName(text->text());
-    return link;
 }
 
 int intervalPosition(qint64 seconds)
@@ -361,21 +337,23 @@ QWidget *SettingsView::buildSupportCard()
     column->addWidget(text);
 
     // The accent colour is the blue of the prominent buttons.
-    auto *donation = linkRow(Product::donationUrl(),
-                             u"cup.and.saucer.fill"_s,
-                             Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold), Palette::blue()),
-                             Palette::blue(),
-                             7,
-                             0.12);
+    auto *donation = LinkRow::make(Product::donationUrl(),
+                                   u"cup.and.saucer.fill"_s,
+                                   12,
+                                   Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
+                                   Palette::blue(),
+                                   Palette::withOpacity(Palette::blue(), 0.12),
+                                   7);
     donation->setObjectName(u"donationLink"_s);
     column->addWidget(donation);
-    auto *website = linkRow(
-        Product::websiteUrl(),
-        u"globe"_s,
-        Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium), Palette::primary()),
-        Palette::primary(),
-        6,
-        0.04);
+    auto *website =
+        LinkRow::make(Product::websiteUrl(),
+                      u"globe"_s,
+                      12,
+                      Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
+                      Palette::primary(),
+                      Palette::withOpacity(Palette::primary(), 0.04),
+                      6);
     website->setObjectName(u"websiteLink"_s);
     column->addWidget(website);
     return panel;
