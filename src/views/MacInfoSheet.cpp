@@ -562,8 +562,25 @@ void MacInfoSheet::refreshMacInfo()
 
 void MacInfoSheet::toggleSensorList()
 {
-    m_fadeInSensors = !m_ui.showingAllSensors();
-    m_ui.setShowingAllSensors(!m_ui.showingAllSensors());
+    const bool opening = !m_ui.showingAllSensors();
+    m_ui.setShowingAllSensors(opening);
+    if (!opening || m_animationMs <= 0)
+        return;
+    // Only the header's own click fades the list in; a sheet that opens with the list open shows it at once.
+    m_sync->flush();
+    auto *effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(0);
+    m_sensorList->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(m_animationMs);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setEndValue(1.0);
+    // The effect costs an offscreen pass per paint, so it goes once the list is opaque.
+    connect(fade, &QAbstractAnimation::finished, m_sensorList, [list = m_sensorList, effect] {
+        if (list->graphicsEffect() == effect)
+            list->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MacInfoSheet::sync()
@@ -615,26 +632,10 @@ void MacInfoSheet::syncSensors(const MacHardwareInfo &info)
         delete m_rows.takeLast();
     for (qsizetype i = 0; i < info.sensors.size(); ++i)
         m_rows[i]->display(info.sensors[i]);
-    const bool appearing = expanded && m_fadeInSensors && !m_sensorList->isVisibleTo(this);
-    m_fadeInSensors = false;
+    // A list closed while it fades in drops its effect.
     if (!expanded)
         m_sensorList->setGraphicsEffect(nullptr);
     m_sensorList->setVisible(expanded);
-    if (appearing && m_animationMs > 0) {
-        auto *effect = new QGraphicsOpacityEffect;
-        effect->setOpacity(0);
-        m_sensorList->setGraphicsEffect(effect);
-        auto *fade = new QPropertyAnimation(effect, "opacity", this);
-        fade->setDuration(m_animationMs);
-        fade->setEasingCurve(QEasingCurve::InOutQuad);
-        fade->setEndValue(1.0);
-        // The effect costs an offscreen pass per paint, so it goes once the list is opaque.
-        connect(fade, &QAbstractAnimation::finished, m_sensorList, [list = m_sensorList, effect] {
-            if (list->graphicsEffect() == effect)
-                list->setGraphicsEffect(nullptr);
-        });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
 }
 
 void MacInfoSheet::setAnimationDuration(int milliseconds)

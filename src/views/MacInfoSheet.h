@@ -93,7 +93,6 @@ private:
     QWidget *m_sensorList = nullptr;
     QVBoxLayout *m_sensorRows = nullptr;
     QList<SensorRow *> m_rows;
-    bool m_fadeInSensors = false; // the next sync shows the list that the header just opened
     int m_animationMs = 200;
     QScrollArea *m_scroll = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -529,6 +530,34 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
     sheet.reset();
     MacInfoSheet reopened(store, ui, nullptr, host);
     EXPECT_FALSE(reopened.findChild<QWidget *>(u"sensorList"_s)->isVisibleTo(&reopened));
+}
+
+TEST_F(MacInfoSheetTest, OnlyTheHeadersClickFadesTheSensorListIn)
+{
+    ServerStore &store = storeWith({});
+    ui.setMacInfo(snapshot());
+    auto sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet->show();
+    auto *list = sheet->findChild<QWidget *>(u"sensorList"_s);
+    sheet->findChild<QAbstractButton *>(u"sensorHeader"_s)->click();
+    settleEvents();
+    EXPECT_TRUE(list->isVisibleTo(sheet.get()));
+    EXPECT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(list->graphicsEffect()));
+
+    // Closed during the fade: no effect is left behind.
+    sheet->findChild<QAbstractButton *>(u"sensorHeader"_s)->click();
+    settleEvents();
+    EXPECT_FALSE(list->isVisibleTo(sheet.get()));
+    EXPECT_EQ(list->graphicsEffect(), nullptr);
+
+    // A sheet that opens with the list left open shows it at once.
+    ui.setShowingAllSensors(true);
+    sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet->show();
+    settleEvents();
+    list = sheet->findChild<QWidget *>(u"sensorList"_s);
+    EXPECT_TRUE(list->isVisibleTo(sheet.get()));
+    EXPECT_EQ(list->graphicsEffect(), nullptr);
 }
 
 TEST_F(MacInfoSheetTest, EveryButtonHasANameAndEverySymbolAGlyph)
