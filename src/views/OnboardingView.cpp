@@ -39,8 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int stepTransitionMilliseconds = 200;
-
 QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color)
 {
     QLabel *result = Labels::make(text, font, color);
@@ -218,7 +216,6 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     , m_onComplete(std::move(onComplete))
     , m_demoServer(makeDemoServer(QDateTime::currentDateTimeUtc()))
     , m_host(&MacHardwareCollector::defaultHost())
-    , m_transitionMilliseconds(stepTransitionMilliseconds)
 {
     setObjectName(u"OnboardingView"_s);
     setFixedSize(viewSize);
