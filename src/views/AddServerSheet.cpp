@@ -127,7 +127,6 @@ QString importTabTitle(qsizetype hostCount)
 
 namespace
 {
-// Plain text always: aliases and paths from the configuration are shown as written, never as markup.
 // One half of the tab switch: a flat segment that is filled while selected.
 class Segment final : public QPushButton
 {
@@ -220,8 +219,10 @@ public:
         , m_alias(Labels::make({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
         , m_address(Labels::make({}, Fonts::monospaced(10), Palette::secondary()))
         , m_identity(Labels::make({}, Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8)))
-        , m_addedLabel(Labels::make(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()))
-        , m_added(RoundedPanels::chip(m_addedLabel, Palette::withOpacity(Palette::secondary(), 0.1), 4, { 8, 3, 8, 3 }))
+        , m_added(RoundedPanels::chip(Labels::make(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()),
+                                      Palette::withOpacity(Palette::secondary(), 0.1),
+                                      4,
+                                      { 8, 3, 8, 3 }))
         , m_import(new ProminentButton(u"Import"_s, ProminentButton::Small))
     {
         setObjectName(u"importRow"_s);
@@ -274,7 +275,6 @@ private:
     QLabel *m_alias;
     QLabel *m_address;
     QLabel *m_identity;
-    QLabel *m_addedLabel;
     RoundedPanel *m_added;
     ProminentButton *m_import;
 };

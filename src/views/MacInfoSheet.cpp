@@ -5,7 +5,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,8 +13,10 @@
 
 #include "ColorScales.h"
 #include "Divider.h"
+#include "ElidedLabel.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "HardwareReadings.h"
 #include "Labels.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -51,27 +52,27 @@ QWidget *insetDivider()
     return holder;
 }
 
-// One line of text that is cut short with an ellipsis when its room is narrower than the text; the
-// whole text stays the label's text, so screen readers read all of it.
-class ElidedLabel final : public QLabel
+// The line under a metric box's figure.
+QString subLine(const MacHardwareInfo &info, MenuBarItem item)
 {
-public:
-    QSize minimumSizeHint() const override
-    {
-        return { fontMetrics().horizontalAdvance(u"…"_s) + contentsMargins().left() + contentsMargins().right(),
-                 QLabel::minimumSizeHint().height() };
+    switch (item) {
+    case MenuBarItem::cpuUsage:
+        return HardwareReadings::cores(info.cpuCores);
+    case MenuBarItem::gpuUsage:
+        return u"Integrated GPU (Metal)"_s;
+    case MenuBarItem::ramUsage:
+        return HardwareReadings::memoryUsedOfTotal(info);
+    case MenuBarItem::socTemp:
+        return u"CPU & GPU Die"_s;
+    case MenuBarItem::peakTemp:
+        return u"Hotspot Core"_s;
+    case MenuBarItem::ssdTemp:
+        return u"NAND Flash"_s;
+    case MenuBarItem::serverStatus:
+        break;
     }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect room = contentsRect();
-        painter.drawText(
-            room, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
-    }
-};
+    return {};
+}
 
 // The value of a metric box: one line that shrinks its font down to 0.8 of the size before it clips.
 class FittedLabel final : public QLabel
@@ -561,8 +562,25 @@ void MacInfoSheet::refreshMacInfo()
 
 void MacInfoSheet::toggleSensorList()
 {
-    m_fadeInSensors = !m_ui.showingAllSensors();
-    m_ui.setShowingAllSensors(!m_ui.showingAllSensors());
+    const bool opening = !m_ui.showingAllSensors();
+    m_ui.setShowingAllSensors(opening);
+    if (!opening || m_animationMs <= 0)
+        return;
+    // Only the header's own click fades the list in; a sheet that opens with the list open shows it at once.
+    m_sync->flush();
+    auto *effect = new QGraphicsOpacityEffect;
+    effect->setOpacity(0);
+    m_sensorList->setGraphicsEffect(effect);
+    auto *fade = new QPropertyAnimation(effect, "opacity", this);
+    fade->setDuration(m_animationMs);
+    fade->setEasingCurve(QEasingCurve::InOutQuad);
+    fade->setEndValue(1.0);
+    // The effect costs an offscreen pass per paint, so it goes once the list is opaque.
+    connect(fade, &QAbstractAnimation::finished, m_sensorList, [list = m_sensorList, effect] {
+        if (list->graphicsEffect() == effect)
+            list->setGraphicsEffect(nullptr);
+    });
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void MacInfoSheet::sync()
@@ -571,63 +589,19 @@ void MacInfoSheet::sync()
     const MacHardwareInfo info = m_ui.macInfo() ? *m_ui.macInfo() : MacHardwareCollector::collect(m_host);
     const AppSettings &settings = m_store.settings();
 
-    Labels::setText(m_title, info.modelName + u" ("_s + info.chip + u')');
-    Labels::setText(m_subtitle, info.modelIdentifier + u" • "_s + info.osVersion);
-    Labels::setText(m_chipPill, info.chip);
+    Labels::setText(m_title, HardwareReadings::identity(info));
+    Labels::setText(m_subtitle, HardwareReadings::identityDetail(info));
+    m_chipPill->setFullText(info.chip);
 
     const QColor soc = ColorScales::temperatureColor(info.avgSocTemp);
     m_thermalDot->setColor(soc);
-    Labels::setText(m_thermalText, info.thermalState);
+    m_thermalText->setFullText(info.thermalState);
     Labels::setColor(m_thermalText, soc);
     m_thermalPill->setFill(Palette::withOpacity(soc, 0.1));
 
-    const QString cores = info.cpuCores.split(u' ').value(0) + u" Cores"_s;
     for (MetricBox *box : std::as_const(m_boxes)) {
-        const bool pinned = settings.isPinned(box->item());
-        switch (box->item()) {
-        case MenuBarItem::cpuUsage:
-            box->display(DisplayFormat::fixed(info.cpuUsagePercent, 1) + u'%',
-                         cores,
-                         ColorScales::usageColor(info.cpuUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::gpuUsage:
-            box->display(DisplayFormat::fixed(info.gpuUsagePercent, 0) + u'%',
-                         u"Integrated GPU (Metal)"_s,
-                         ColorScales::usageColor(info.gpuUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::ramUsage:
-            box->display(DisplayFormat::fixed(info.ramUsagePercent, 0) + u'%',
-                         DisplayFormat::fixed(info.ramUsedGB, 1) + u'/' + DisplayFormat::fixed(info.ramTotalGB, 0)
-                             + u"GB"_s,
-                         ColorScales::usageColor(info.ramUsagePercent),
-                         pinned);
-            break;
-        case MenuBarItem::socTemp:
-            box->display(DisplayFormat::fixed(info.avgSocTemp, 1) + u"°C"_s,
-                         u"CPU & GPU Die"_s,
-                         ColorScales::temperatureColor(info.avgSocTemp),
-                         pinned);
-            break;
-        case MenuBarItem::peakTemp:
-            box->display(DisplayFormat::fixed(info.peakSocTemp, 1) + u"°C"_s,
-                         u"Hotspot Core"_s,
-                         ColorScales::temperatureColor(info.peakSocTemp),
-                         pinned);
-            break;
-        case MenuBarItem::ssdTemp:
-            if (info.ssdTemp)
-                box->display(DisplayFormat::fixed(*info.ssdTemp, 1) + u"°C"_s,
-                             u"NAND Flash"_s,
-                             ColorScales::temperatureColor(*info.ssdTemp),
-                             pinned);
-            else
-                box->display(u"--"_s, u"NAND Flash"_s, Palette::gray(), pinned);
-            break;
-        case MenuBarItem::serverStatus:
-            break;
-        }
+        const HardwareReadings::Reading reading = HardwareReadings::reading(info, box->item());
+        box->display(reading.value, subLine(info, box->item()), reading.color, settings.isPinned(box->item()));
     }
     m_serverStatus->display(settings.isPinned(MenuBarItem::serverStatus));
 
@@ -658,26 +632,10 @@ void MacInfoSheet::syncSensors(const MacHardwareInfo &info)
         delete m_rows.takeLast();
     for (qsizetype i = 0; i < info.sensors.size(); ++i)
         m_rows[i]->display(info.sensors[i]);
-    const bool appearing = expanded && m_fadeInSensors && !m_sensorList->isVisibleTo(this);
-    m_fadeInSensors = false;
+    // A list closed while it fades in drops its effect.
     if (!expanded)
         m_sensorList->setGraphicsEffect(nullptr);
     m_sensorList->setVisible(expanded);
-    if (appearing && m_animationMs > 0) {
-        auto *effect = new QGraphicsOpacityEffect;
-        effect->setOpacity(0);
-        m_sensorList->setGraphicsEffect(effect);
-        auto *fade = new QPropertyAnimation(effect, "opacity", this);
-        fade->setDuration(m_animationMs);
-        fade->setEasingCurve(QEasingCurve::InOutQuad);
-        fade->setEndValue(1.0);
-        // The effect costs an offscreen pass per paint, so it goes once the list is opaque.
-        connect(fade, &QAbstractAnimation::finished, m_sensorList, [list = m_sensorList, effect] {
-            if (list->graphicsEffect() == effect)
-                list->setGraphicsEffect(nullptr);
-        });
-        fade->start(QAbstractAnimation::DeleteWhenStopped);
-    }
 }
 
 void MacInfoSheet::setAnimationDuration(int milliseconds)

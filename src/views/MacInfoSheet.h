@@ -9,6 +9,7 @@
 #include "models/MenuBarItem.h"
 #include "services/MacHardwareCollector.h"
 
+class ElidedLabel;
 class HostReadings;
 class PlainButton;
 class QLabel;
@@ -79,10 +80,10 @@ private:
 
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
-    QLabel *m_chipPill = nullptr;
+    ElidedLabel *m_chipPill = nullptr;
     RoundedPanel *m_thermalPill = nullptr;
     StatusDot *m_thermalDot = nullptr;
-    QLabel *m_thermalText = nullptr;
+    ElidedLabel *m_thermalText = nullptr;
     QList<MetricBox *> m_boxes;
     ToggleItemButton *m_serverStatus = nullptr;
     QList<QLabel *> m_specValues;
@@ -92,7 +93,6 @@ private:
     QWidget *m_sensorList = nullptr;
     QVBoxLayout *m_sensorRows = nullptr;
     QList<SensorRow *> m_rows;
-    bool m_fadeInSensors = false; // the next sync shows the list that the header just opened
     int m_animationMs = 200;
     QScrollArea *m_scroll = nullptr;
 };

@@ -1,17 +1,14 @@
 #include "OnboardingView.h"
 
-#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "AppIcon.h"
@@ -19,8 +16,11 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
+#include "HardwareReadings.h"
 #include "Labels.h"
+#include "LinkRow.h"
 #include "Palette.h"
+#include "PinChecklist.h"
 #include "PlainButton.h"
 #include "ProminentButton.h"
 #include "RoundedPanel.h"
@@ -30,7 +30,6 @@
 #include "Symbols.h"
 #include "ViewSync.h"
 #include "models/UIState.h"
-#include "services/DisplayFormat.h"
 #include "services/MacHardwareCollector.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
@@ -40,8 +39,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int stepTransitionMilliseconds = 200;
-
 QLabel *wrappingLabel(const QString &text, const QFont &font, const QColor &color)
 {
     QLabel *result = Labels::make(text, font, color);
@@ -158,31 +155,6 @@ protected:
     }
 };
 
-// A checkbox with the rest of its row as its label: a click anywhere in the row clicks the box.
-class CheckboxRow final : public QWidget
-{
-public:
-    explicit CheckboxRow(QCheckBox *box)
-        : m_box(box)
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        event->accept();
-    }
-
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_box->click();
-    }
-
-private:
-    QCheckBox *m_box;
-};
-
 // One feature row of the welcome step.
 QWidget *featureBullet(const QString &icon, const QColor &color, const QString &title, const QString &subtitle)
 {
@@ -202,17 +174,6 @@ QWidget *featureBullet(const QString &icon, const QColor &color, const QString &
     texts->addWidget(wrappingLabel(subtitle, Fonts::system(11), Palette::secondary()));
     layout->addLayout(texts, 1);
     return row;
-}
-
-QString coresText(const QString &cpuCores)
-{
-    const qsizetype space = cpuCores.indexOf(u' ');
-    return (space < 0 ? cpuCores : cpuCores.left(space)) + u" Cores"_s;
-}
-
-QString celsius(double value)
-{
-    return DisplayFormat::fixed(value, 1) + u"°C"_s;
 }
 } // namespace
 
@@ -255,7 +216,6 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     , m_onComplete(std::move(onComplete))
     , m_demoServer(makeDemoServer(QDateTime::currentDateTimeUtc()))
     , m_host(&MacHardwareCollector::defaultHost())
-    , m_transitionMilliseconds(stepTransitionMilliseconds)
 {
     setObjectName(u"OnboardingView"_s);
     setFixedSize(viewSize);
@@ -559,25 +519,8 @@ QWidget *OnboardingView::buildPinningStep()
     header->addWidget(reset);
     rows->addLayout(header);
 
-    for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
-        const MenuBarItem item = MenuBarItems::allCases[index];
-        auto *box = new QCheckBox(MenuBarItems::title(item));
-        auto *rowWidget = new CheckboxRow(box);
-        auto *row = new QHBoxLayout(rowWidget);
-        row->setContentsMargins(0, 0, 0, 0);
-        box->setObjectName(MenuBarItems::rawValue(item));
-        box->setFont(Fonts::system(11));
-        // Any click flips the pin; the box's own new value is not what counts.
-        connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
-        row->addWidget(box);
-        row->addStretch();
-        QLabel *sample = Labels::make(MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold));
-        sample->setObjectName(MenuBarItems::rawValue(item) + u"Sample"_s);
-        row->addWidget(sample);
-        rows->addWidget(rowWidget);
-        m_pinBoxes[index] = box;
-        m_pinSamples[index] = sample;
-    }
+    m_pinChecklist = new PinChecklist(m_store, rows->spacing());
+    rows->addWidget(m_pinChecklist);
     layout->addWidget(list);
     return step;
 }
@@ -647,44 +590,23 @@ QWidget *OnboardingView::buildAllSetStep()
                                          Fonts::system(11),
                                          Palette::secondary()));
 
-    // A full-width link: symbol and text centred on an optional background.
-    const auto wideLink = [](const QUrl &url,
-                             const QString &symbol,
-                             const QString &text,
-                             const QFont &font,
-                             const QColor &color,
-                             const QColor &fill,
-                             int verticalInset) {
-        auto *link = new LinkButton(url);
-        link->setAccessibleName(text);
-        link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *background = panel(fill, 6);
-        auto *row = new QHBoxLayout(background);
-        row->setContentsMargins(0, verticalInset, 0, verticalInset);
-        row->setSpacing(6);
-        row->addStretch();
-        row->addWidget(new SymbolLabel(symbol, font.pixelSize(), QFont::Normal, color));
-        row->addWidget(Labels::make(text, font, color));
-        row->addStretch();
-        link->contentLayout()->addWidget(background);
-        return link;
-    };
-    LinkButton *coffee = wideLink(Product::donationUrl(),
-                                  u"cup.and.saucer.fill"_s,
-                                  u"Support Norvanta on Ko-fi"_s,
-                                  Fonts::system(12, QFont::DemiBold),
-                                  Palette::primary(),
-                                  Palette::withOpacity(Palette::primary(), 0.06),
-                                  7);
+    LinkButton *coffee = LinkRow::make(Product::donationUrl(),
+                                       u"cup.and.saucer.fill"_s,
+                                       12,
+                                       Labels::make(u"Support Norvanta on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
+                                       Palette::primary(),
+                                       Palette::withOpacity(Palette::primary(), 0.06),
+                                       7);
     coffee->setObjectName(u"kofiLink"_s);
     supportRows->addWidget(coffee);
-    LinkButton *website = wideLink(Product::websiteUrl(),
-                                   u"globe"_s,
-                                   u"Official Website: "_s + Product::websiteDomain(),
-                                   Fonts::system(11, QFont::Medium),
-                                   Palette::secondary(),
-                                   Qt::transparent,
-                                   5);
+    LinkButton *website = LinkRow::make(
+        Product::websiteUrl(),
+        u"globe"_s,
+        11,
+        Labels::make(u"Official Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
+        Palette::secondary(),
+        Qt::transparent,
+        5);
     website->setObjectName(u"websiteLink"_s);
     supportRows->addWidget(website);
     layout->addWidget(support);
@@ -800,36 +722,25 @@ Server OnboardingView::makeDemoServer(const QDateTime &lastChecked)
 
 OnboardingView::HardwareTexts OnboardingView::hardwareTexts(const MacHardwareInfo &info)
 {
-    using ColorScales::temperatureColor;
-    using ColorScales::usageColor;
+    const auto box = [&info](const QString &title, MenuBarItem item, const QString &sub) {
+        const HardwareReadings::Reading reading = HardwareReadings::reading(info, item);
+        return MetricBox { title, reading.value, sub, reading.color };
+    };
     return HardwareTexts {
-        .identity = info.modelName + u" ("_s + info.chip + u')',
-        .detail = info.modelIdentifier + u" • "_s + info.osVersion,
+        .identity = HardwareReadings::identity(info),
+        .detail = HardwareReadings::identityDetail(info),
         .chip = info.chip,
         .thermalState = info.thermalState,
-        .thermalColor = temperatureColor(info.avgSocTemp),
+        .thermalColor = ColorScales::temperatureColor(info.avgSocTemp),
         .utilisation = {
-            MetricBox { u"CPU Usage"_s,
-                        DisplayFormat::fixed(info.cpuUsagePercent, 1) + u'%',
-                        coresText(info.cpuCores),
-                        usageColor(info.cpuUsagePercent) },
-            MetricBox { u"GPU Usage"_s,
-                        DisplayFormat::fixed(info.gpuUsagePercent, 0) + u'%',
-                        u"Metal"_s,
-                        usageColor(info.gpuUsagePercent) },
-            MetricBox { u"Unified RAM"_s,
-                        DisplayFormat::fixed(info.ramUsagePercent, 0) + u'%',
-                        DisplayFormat::fixed(info.ramUsedGB, 1) + u'/' + DisplayFormat::fixed(info.ramTotalGB, 0)
-                            + u"GB"_s,
-                        usageColor(info.ramUsagePercent) },
+            box(u"CPU Usage"_s, MenuBarItem::cpuUsage, HardwareReadings::cores(info.cpuCores)),
+            box(u"GPU Usage"_s, MenuBarItem::gpuUsage, u"Metal"_s),
+            box(u"Unified RAM"_s, MenuBarItem::ramUsage, HardwareReadings::memoryUsedOfTotal(info)),
         },
         .thermals = {
-            MetricBox { u"SoC Average"_s, celsius(info.avgSocTemp), u"CPU/GPU Die"_s, temperatureColor(info.avgSocTemp) },
-            MetricBox { u"Peak Core"_s, celsius(info.peakSocTemp), u"Hotspot"_s, temperatureColor(info.peakSocTemp) },
-            MetricBox { u"SSD Storage"_s,
-                        info.ssdTemp ? celsius(*info.ssdTemp) : u"--"_s,
-                        u"NAND Flash"_s,
-                        info.ssdTemp ? temperatureColor(*info.ssdTemp) : Palette::gray() },
+            box(u"SoC Average"_s, MenuBarItem::socTemp, u"CPU/GPU Die"_s),
+            box(u"Peak Core"_s, MenuBarItem::peakTemp, u"Hotspot"_s),
+            box(u"SSD Storage"_s, MenuBarItem::ssdTemp, u"NAND Flash"_s),
         },
     };
 }
@@ -962,12 +873,6 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
 
 void OnboardingView::syncPinning()
 {
-    const std::set<MenuBarItem> &pinned = m_store.settings().pinnedMenuBarItems;
-    Labels::setText(m_preview, liveMenuBarPreview(pinned));
-    for (std::size_t index = 0; index < MenuBarItems::allCases.size(); ++index) {
-        const bool isPinned = pinned.contains(MenuBarItems::allCases[index]);
-        const QSignalBlocker blocker(m_pinBoxes[index]);
-        m_pinBoxes[index]->setChecked(isPinned);
-        Labels::setColor(m_pinSamples[index], isPinned ? Palette::blue() : Palette::secondary());
-    }
+    Labels::setText(m_preview, liveMenuBarPreview());
+    m_pinChecklist->sync();
 }

@@ -17,8 +17,8 @@
 #include "models/Server.h"
 
 class HostReadings;
+class PinChecklist;
 class ProminentButton;
-class QCheckBox;
 class QLabel;
 class QPushButton;
 class ServerCardView;
@@ -137,7 +137,6 @@ private:
     QLabel *m_thermalState = nullptr;
     std::array<MetricBoxView *, 6> m_boxes = {};
     QLabel *m_preview = nullptr;
-    std::array<QCheckBox *, MenuBarItems::allCases.size()> m_pinBoxes = {};
-    std::array<QLabel *, MenuBarItems::allCases.size()> m_pinSamples = {};
+    PinChecklist *m_pinChecklist = nullptr;
     ViewSync *m_sync = nullptr;
 };

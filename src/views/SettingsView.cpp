@@ -17,8 +17,10 @@
 #include "Divider.h"
 #include "Fonts.h"
 #include "Labels.h"
+#include "LinkRow.h"
 #include "OnboardingView.h"
 #include "Palette.h"
+#include "PinChecklist.h"
 #include "PlainButton.h"
 #include "RoundedPanel.h"
 #include "SymbolLabel.h"
@@ -88,31 +90,6 @@ PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColo
         RoundedPanels::chip(Labels::make(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
     button->setAccessibleName(text);
     return button;
-}
-
-// The two links: a full-width row with the symbol and the text centred on a tinted background.
-LinkButton *linkRow(const QUrl &url,
-                    const QString &symbol,
-                    QLabel *text,
-                    const QColor &color,
-                    int verticalInset,
-                    qreal backgroundOpacity)
-{
-    auto *link = new LinkButton(url);
-    link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *background = new RoundedPanel;
-    background->setFill(Palette::withOpacity(color, backgroundOpacity));
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(0, verticalInset, 0, verticalInset);
-    row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbol, 12, QFont::Normal, color));
-    Labels::setColor(text, color);
-    row->addWidget(text);
-    row->addStretch(1);
-    link->contentLayout()->addWidget(background);
-    link->setAccessibleName(text->text());
-    return link;
 }
 
 int intervalPosition(qint64 seconds)
@@ -248,25 +225,8 @@ QWidget *SettingsView::buildMenuBarCard()
     hint->setWordWrap(true);
     column->addWidget(hint);
 
-    auto *boxes = new QVBoxLayout;
-    boxes->setSpacing(5);
-    for (const MenuBarItem item : MenuBarItems::allCases) {
-        auto *row = new QHBoxLayout;
-        auto *box = toggle(MenuBarItems::title(item), Fonts::system(11));
-        box->setObjectName(u"pin."_s + MenuBarItems::rawValue(item));
-        // The click flips the pin whatever state the box shows: it may lag a change made elsewhere.
-        connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
-        row->addWidget(box);
-        row->addStretch(1);
-        auto *preview = Labels::make(
-            MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold), Palette::secondary());
-        preview->setObjectName(u"preview."_s + MenuBarItems::rawValue(item));
-        row->addWidget(preview);
-        boxes->addLayout(row);
-        m_pinBoxes.emplace_back(item, box);
-        m_previews.emplace_back(item, preview);
-    }
-    column->addLayout(boxes);
+    m_pinChecklist = new PinChecklist(m_store, 5);
+    column->addWidget(m_pinChecklist);
 
     auto *divider = new QVBoxLayout;
     divider->setContentsMargins(0, 2, 0, 2);
@@ -377,21 +337,23 @@ QWidget *SettingsView::buildSupportCard()
     column->addWidget(text);
 
     // The accent colour is the blue of the prominent buttons.
-    auto *donation = linkRow(Product::donationUrl(),
-                             u"cup.and.saucer.fill"_s,
-                             Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold), Palette::blue()),
-                             Palette::blue(),
-                             7,
-                             0.12);
+    auto *donation = LinkRow::make(Product::donationUrl(),
+                                   u"cup.and.saucer.fill"_s,
+                                   12,
+                                   Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
+                                   Palette::blue(),
+                                   Palette::withOpacity(Palette::blue(), 0.12),
+                                   7);
     donation->setObjectName(u"donationLink"_s);
     column->addWidget(donation);
-    auto *website = linkRow(
-        Product::websiteUrl(),
-        u"globe"_s,
-        Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium), Palette::primary()),
-        Palette::primary(),
-        6,
-        0.04);
+    auto *website =
+        LinkRow::make(Product::websiteUrl(),
+                      u"globe"_s,
+                      12,
+                      Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
+                      Palette::primary(),
+                      Palette::withOpacity(Palette::primary(), 0.04),
+                      6);
     website->setObjectName(u"websiteLink"_s);
     column->addWidget(website);
     return panel;
@@ -419,12 +381,7 @@ QWidget *SettingsView::buildFooter()
 void SettingsView::sync()
 {
     const AppSettings &settings = m_store.settings();
-    for (const auto &[item, box] : m_pinBoxes) {
-        const QSignalBlocker blocker(box);
-        box->setChecked(settings.isPinned(item));
-    }
-    for (const auto &[item, preview] : m_previews)
-        Labels::setColor(preview, settings.isPinned(item) ? Palette::blue() : Palette::secondary());
+    m_pinChecklist->sync();
     {
         const QSignalBlocker blocker(m_labelToggle);
         m_labelToggle->setChecked(settings.showMenuBarLabel);

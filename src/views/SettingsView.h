@@ -1,15 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <utility>
-#include <vector>
 
 #include <QPointer>
 
 #include "SheetPage.h"
-#include "models/MenuBarItem.h"
 
 class OnboardingView;
+class PinChecklist;
 class QCheckBox;
 class QLabel;
 class QSlider;
@@ -65,8 +63,7 @@ private:
     std::function<void()> m_quit;
     ViewSync *m_sync;
     QWidget *m_content;
-    std::vector<std::pair<MenuBarItem, QCheckBox *>> m_pinBoxes;
-    std::vector<std::pair<MenuBarItem, QLabel *>> m_previews;
+    PinChecklist *m_pinChecklist = nullptr;
     QCheckBox *m_labelToggle = nullptr;
     QLabel *m_intervalValue = nullptr;
     QSlider *m_intervalSlider = nullptr;

@@ -114,11 +114,11 @@ TEST_F(WelcomeTour, ThePinningStepChangesTheRealTrayLabel)
     const QString before = delegate->statusItem()->title();
     EXPECT_FALSE(before.contains(u"CPU"_s)) << before.toStdString();
 
-    QTest::mouseClick(tour()->findChild<QCheckBox *>(u"cpuUsage"_s), Qt::LeftButton);
+    QTest::mouseClick(tour()->findChild<QCheckBox *>(u"pin.cpuUsage"_s), Qt::LeftButton);
     processEvents();
     EXPECT_TRUE(delegate->statusItem()->title().contains(u"CPU 0%"_s)) << delegate->statusItem()->title().toStdString();
 
-    for (const char *item : { "socTemp", "cpuUsage", "serverStatus" })
+    for (const char *item : { "pin.socTemp", "pin.cpuUsage", "pin.serverStatus" })
         QTest::mouseClick(tour()->findChild<QCheckBox *>(QString::fromLatin1(item)), Qt::LeftButton);
     processEvents();
     EXPECT_EQ(delegate->statusItem()->title(), QString());

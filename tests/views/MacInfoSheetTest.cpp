@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -15,6 +16,7 @@
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
+#include "views/ElidedLabel.h"
 #include "views/Palette.h"
 #include "views/PlainButton.h"
 #include "views/SymbolLabel.h"
@@ -262,8 +264,9 @@ TEST_F(MacInfoSheetTest, ThermalPillFollowsTheSocAverageNotTheStateItNames)
     info.avgSocTemp = 40;
     ui.setMacInfo(info);
     MacInfoSheet sheet(store, ui, nullptr, host);
-    QLabel *state = childLabel(&sheet, u"thermalState"_s);
-    EXPECT_EQ(state->text(), u"Serious (Thermal Throttling)"_s);
+    auto *state = sheet.findChild<ElidedLabel *>(u"thermalState"_s);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->fullText(), u"Serious (Thermal Throttling)"_s);
     EXPECT_EQ(textColor(state), Palette::green());
 
     info.thermalState = u"Nominal (Cool & Quiet)"_s;
@@ -527,6 +530,34 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
     sheet.reset();
     MacInfoSheet reopened(store, ui, nullptr, host);
     EXPECT_FALSE(reopened.findChild<QWidget *>(u"sensorList"_s)->isVisibleTo(&reopened));
+}
+
+TEST_F(MacInfoSheetTest, OnlyTheHeadersClickFadesTheSensorListIn)
+{
+    ServerStore &store = storeWith({});
+    ui.setMacInfo(snapshot());
+    auto sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet->show();
+    auto *list = sheet->findChild<QWidget *>(u"sensorList"_s);
+    sheet->findChild<QAbstractButton *>(u"sensorHeader"_s)->click();
+    settleEvents();
+    EXPECT_TRUE(list->isVisibleTo(sheet.get()));
+    EXPECT_TRUE(qobject_cast<QGraphicsOpacityEffect *>(list->graphicsEffect()));
+
+    // Closed during the fade: no effect is left behind.
+    sheet->findChild<QAbstractButton *>(u"sensorHeader"_s)->click();
+    settleEvents();
+    EXPECT_FALSE(list->isVisibleTo(sheet.get()));
+    EXPECT_EQ(list->graphicsEffect(), nullptr);
+
+    // A sheet that opens with the list left open shows it at once.
+    ui.setShowingAllSensors(true);
+    sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet->show();
+    settleEvents();
+    list = sheet->findChild<QWidget *>(u"sensorList"_s);
+    EXPECT_TRUE(list->isVisibleTo(sheet.get()));
+    EXPECT_EQ(list->graphicsEffect(), nullptr);
 }
 
 TEST_F(MacInfoSheetTest, EveryButtonHasANameAndEverySymbolAGlyph)

@@ -499,9 +499,11 @@ TEST_F(Tour, CheckboxesAndPresetsChangeTheRealPinsAndSave)
 {
     ui.setOnboardingStep(3);
     OnboardingView &view = tour();
-    const auto box = [&](MenuBarItem item) { return view.findChild<QCheckBox *>(MenuBarItems::rawValue(item)); };
+    const auto box = [&](MenuBarItem item) {
+        return view.findChild<QCheckBox *>(u"pin."_s + MenuBarItems::rawValue(item));
+    };
     const auto sample = [&](MenuBarItem item) {
-        return view.findChild<QLabel *>(MenuBarItems::rawValue(item) + u"Sample"_s);
+        return view.findChild<QLabel *>(u"preview."_s + MenuBarItems::rawValue(item));
     };
     const auto savedPins = [&] {
         const std::optional<AppSettings> saved = AppSettings::decode(TestSupport::readFile(settingsFile()));
@@ -549,7 +551,7 @@ TEST_F(Tour, FinishingSavesTheFlagBeforeTheCallbackAndKeepsStepAndPins)
 {
     ui.setOnboardingStep(3);
     OnboardingView &view = tour();
-    click(view.findChild<QCheckBox *>(MenuBarItems::rawValue(MenuBarItem::cpuUsage)));
+    click(view.findChild<QCheckBox *>(u"pin.cpuUsage"_s));
     const std::set<MenuBarItem> pins = store->settings().pinnedMenuBarItems;
     click(button("nextButton"));
     click(button("backButton"));

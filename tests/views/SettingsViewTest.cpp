@@ -236,6 +236,13 @@ TEST_F(Settings, PinCheckboxFlipsMembershipWhateverItShowsAndSaves)
         EXPECT_EQ(textColor(preview), was ? Palette::secondary() : Palette::blue());
     }
 
+    // The sample text belongs to the box's label: a click on it flips the pin too.
+    auto *gpuPreview = child<QLabel>(*view, u"preview.gpuUsage"_s);
+    const bool gpuWas = store.settings().isPinned(MenuBarItem::gpuUsage);
+    QTest::mouseClick(gpuPreview->parentWidget(), Qt::LeftButton, {}, gpuPreview->geometry().center());
+    EXPECT_EQ(store.settings().isPinned(MenuBarItem::gpuUsage), !gpuWas);
+    EXPECT_EQ(savedSettings().isPinned(MenuBarItem::gpuUsage), !gpuWas);
+
     // A box that still shows a pin removed elsewhere: the click pins it again rather than echoing "off".
     AppSettings settings = store.settings();
     settings.pinnedMenuBarItems = { MenuBarItem::socTemp };
