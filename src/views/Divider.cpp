@@ -4,14 +4,15 @@
 
 #include "Palette.h"
 
-Divider::Divider(QWidget *parent)
+Divider::Divider(int padding, QWidget *parent)
     : QWidget(parent)
+    , m_padding(padding)
 {
-    setFixedHeight(1);
+    setFixedHeight(1 + 2 * padding);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void Divider::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Palette::withOpacity(Palette::primary(), 0.12));
+    QPainter(this).fillRect(QRect(0, m_padding, width(), 1), Palette::withOpacity(Palette::primary(), 0.12));
 }

@@ -43,15 +43,6 @@ QHBoxLayout *titleRow(const QString &symbolName, const QColor &symbolColor, cons
     return row;
 }
 
-QWidget *insetDivider()
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(new Divider);
-    return holder;
-}
-
 // The line under a metric box's figure.
 QString subLine(const MacHardwareInfo &info, MenuBarItem item)
 {
@@ -469,7 +460,7 @@ QWidget *MacInfoSheet::buildHardwareDetailsCard()
     auto *card = new HardwareCard(14);
     card->setObjectName(u"hardwareDetails"_s);
     card->column()->addLayout(titleRow(u"cpu"_s, Palette::blue(), u"Hardware Specifications"_s));
-    card->column()->addWidget(insetDivider());
+    card->column()->addWidget(new Divider(2));
     auto *list = new QVBoxLayout;
     list->setSpacing(8);
     for (const SpecRow &spec : rows) {
@@ -516,7 +507,7 @@ QWidget *MacInfoSheet::buildSensorsCard()
     auto *list = new QVBoxLayout(m_sensorList);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(10);
-    list->addWidget(insetDivider());
+    list->addWidget(new Divider(2));
     m_sensorRows = new QVBoxLayout;
     m_sensorRows->setSpacing(6);
     list->addLayout(m_sensorRows);

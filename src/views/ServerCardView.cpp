@@ -47,15 +47,6 @@ enum Bar
 };
 
 // A divider with room above and below.
-QWidget *spacedDivider()
-{
-    auto *holder = new QWidget;
-    auto *layout = new QVBoxLayout(holder);
-    layout->setContentsMargins(0, 2, 0, 2);
-    layout->addWidget(new Divider);
-    return holder;
-}
-
 // used / total as a percentage within 0...100; 0 when the total is not above 0 and for a negative
 // or undefined quotient.
 double share(double used, double total)
@@ -324,7 +315,7 @@ QWidget *ServerCardView::buildPart(Part which)
     }
     case containerDividerPart:
     case hardwareDividerPart:
-        return spacedDivider();
+        return new Divider(2);
     case togglePart: {
         auto *button = new PlainButton;
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
