@@ -8,37 +8,12 @@ set -euo pipefail
 app=$1
 artifacts=$2
 
-for tool in Xvfb trayer xdotool xwininfo dbus-daemon /usr/bin/import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (scripts/install-deps.sh --test installs xvfb trayer xdotool x11-utils dbus-daemon imagemagick)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/../support/virtual-display.sh"
+require_tools Xvfb trayer xdotool xwininfo dbus-daemon /usr/bin/import
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- program output:"; cat "$work/app.log" 2>/dev/null || true
-    exit 1
-}
-
-# wait_for <what> <command...>: polls for up to 20 seconds.
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    fail "timed out waiting for $what"
+show_logs() {
+    echo "--- program output:"
+    cat "$work/app.log" 2>/dev/null || true
 }
 
 # Prints the ids of the program's visible windows that have exactly that size.
@@ -75,10 +50,7 @@ docked_icon() {
     return 1
 }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for "Xvfb" test -s "$work/display"
-export DISPLAY=":$(cat "$work/display")"
+start_display
 
 # A bus of our own without a StatusNotifierWatcher: the program takes the XEmbed tray.
 dbus-daemon --session --print-address=1 --nofork >"$work/bus" 2>/dev/null &
