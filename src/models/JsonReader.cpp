@@ -57,12 +57,11 @@ bool JsonReader::matches(const QJsonValue &value, Kind kind) const
     switch (kind) {
     case Kind::Number:
         return value.isDouble();
-    case Kind::Integer: {
-        if (!value.isDouble())
-            return false;
-        const double number = value.toDouble();
-        return std::isfinite(number) && std::trunc(number) == number && std::abs(number) < 9.2e18;
-    }
+    case Kind::Integer:
+        // Qt keeps a whole number that fits in 64 bits exactly; its double would round values past
+        // 2^53 and lift the largest one out of range. toInteger gives its default for anything
+        // else, so two different defaults tell that apart from a stored value equal to one of them.
+        return value.toInteger(0) == value.toInteger(1);
     case Kind::Boolean:
         return value.isBool();
     case Kind::String:

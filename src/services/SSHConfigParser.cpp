@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-constexpr int defaultPort = 22;
+constexpr qint64 defaultPort = 22;
 
 // The values of the Host block being read; the first Host line resets them.
 struct Block
@@ -18,7 +18,7 @@ struct Block
     std::optional<QString> alias = {};
     std::optional<QString> hostname = {};
     QString user = u"root"_s;
-    int port = defaultPort;
+    qint64 port = defaultPort;
     std::optional<QString> identityFile = {};
 };
 
@@ -53,15 +53,15 @@ std::optional<std::pair<QStringView, QStringView>> splitKeyValue(QStringView lin
     return std::pair { QStringView(keyBegin, keyEnd), QStringView(keyEnd + 1, line.cend()) };
 }
 
-// A decimal integer with an optional sign and nothing else, within range; else the default port.
-int parsePort(QStringView value)
+// A decimal integer with an optional sign and nothing else, within 64 bits; else the default port.
+qint64 parsePort(QStringView value)
 {
     const QStringView digits = value.startsWith(u'+') || value.startsWith(u'-') ? value.sliced(1) : value;
     if (digits.isEmpty()
         || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return defaultPort;
     bool ok = false;
-    const int port = value.toInt(&ok, 10);
+    const qint64 port = value.toLongLong(&ok, 10);
     return ok ? port : defaultPort;
 }
 

@@ -12,7 +12,7 @@ struct SSHConfigHost
     QString alias = {};
     QString hostname = {};
     QString user = {};
-    int port = 22;
+    qint64 port = 22;
     std::optional<QString> identityFile = {};
 
     [[nodiscard]] const QString &id() const

@@ -536,6 +536,10 @@ void AddServerSheet::syncImportList(const QList<SSHConfigHost> &detectedHosts)
 
 void AddServerSheet::saveManual()
 {
+    // A second click in the same turn finds the form already reset: the button is disabled only
+    // by the next sync.
+    if (!AddServerForm::canSave(m_ui.newServerName(), m_ui.newServerHost()))
+        return;
     m_store.addServer(AddServerForm::manualServer(m_ui));
     m_ui.resetAddServerForm();
     dismiss();
@@ -543,6 +547,9 @@ void AddServerSheet::saveManual()
 
 void AddServerSheet::importHost(const SSHConfigHost &host)
 {
+    // The row shows "Added" only after the next sync; a second click before it must not add again.
+    if (AddServerForm::isAdded(host, m_store.servers()))
+        return;
     m_store.addServer(AddServerForm::importedServer(host));
 }
 

@@ -177,6 +177,10 @@ QList<ContainerListView::Row> ContainerListView::rows() const
 
 void ContainerListView::restart(const QString &containerId)
 {
+    // One restart at a time: a click that reaches here before the next sync disables the buttons
+    // would start a second one, and the first to end would clear the mark while it runs.
+    if (m_ui.restartingContainerId())
+        return;
     // The watcher belongs to the UI state, not to this list: the card may be deleted before the
     // restart ends (its server removed), and the mark must still be cleared.
     UIState &ui = m_ui;

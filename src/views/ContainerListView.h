@@ -59,7 +59,8 @@ private:
     Row makeRow();
     void syncRow(const Row &row, const ContainerInfo &container);
     // Marks the container, runs the restart (which refreshes the server after a success) and
-    // clears the mark when it ends, also when this list is gone by then.
+    // clears the mark when it ends, also when this list is gone by then. Does nothing while any
+    // container is marked.
     void restart(const QString &containerId);
 
     Server m_server;

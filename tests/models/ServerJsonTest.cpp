@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase { "PortAsText",
                    arrayOf(replaced("\"port\":22", "\"port\":\"22\"")),
                    "server 0: \"port\" is not a whole number" },
+        // The whole signed 64-bit range, both ends, and nothing past it.
+        ReadCase { "PortLargestInt64", arrayOf(replaced("\"port\":22", "\"port\":9223372036854775807")), nullptr },
+        ReadCase { "PortSmallestInt64", arrayOf(replaced("\"port\":22", "\"port\":-9223372036854775808")), nullptr },
+        ReadCase { "PortBeyondInt64",
+                   arrayOf(replaced("\"port\":22", "\"port\":9223372036854775808")),
+                   "server 0: \"port\" is not a whole number" },
         ReadCase { "LowerCaseUuidAccepted", arrayOf(replaced("6F9619FF", "6f9619ff")), nullptr },
         ReadCase { "NilUuid",
                    arrayOf(replaced("6F9619FF-8B86-D011-B42D-00C04FC964FF", "00000000-0000-0000-0000-000000000000")),

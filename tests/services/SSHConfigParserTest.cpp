@@ -1,5 +1,7 @@
 #include "services/SSHConfigParser.h"
 
+#include <limits>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,7 +35,7 @@ private:
 
 SSHConfigHost host(const QString &alias,
                    const QString &hostname,
-                   int port = 22,
+                   qint64 port = 22,
                    const QString &user = u"root"_s,
                    std::optional<QString> identityFile = std::nullopt)
 {
@@ -87,7 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       host(u"pplus"_s, u"pplus"_s, 2200),
                       host(u"ptwo"_s, u"ptwo"_s),
                       host(u"pdecimal"_s, u"pdecimal"_s),
-                      host(u"phuge"_s, u"phuge"_s),
+                      host(u"phuge"_s, u"phuge"_s, 99999999999),
+                      host(u"pmax"_s, u"pmax"_s, std::numeric_limits<qint64>::max()),
+                      host(u"pmin"_s, u"pmin"_s, std::numeric_limits<qint64>::min()),
+                      host(u"pbeyond"_s, u"pbeyond"_s),
                       host(u"plater"_s, u"plater"_s) } },
         ParseCase { "IdentityFileHome",
                     u"identity.conf"_s,

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <limits>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -143,6 +144,38 @@ TEST_F(ServerStoreTest, ReadableFilesAreNotSetAside)
     EXPECT_FALSE(QFileInfo::exists(serversFile() + u".unreadable"_s));
     EXPECT_FALSE(QFileInfo::exists(settingsFile() + u".unreadable"_s));
 }
+
+struct LargePortCase
+{
+    const char *name;
+    qint64 port;
+};
+
+class LargePorts : public ServerStoreTest, public testing::WithParamInterface<LargePortCase>
+{
+};
+
+// Any signed 64-bit port the form accepts is written exactly and read back at the next start.
+TEST_P(LargePorts, SurviveARestart)
+{
+    Server server = remote(u"big"_s);
+    server.port = GetParam().port;
+    makeSettledStore().addServer(server);
+    destroyStore();
+
+    const ServerStore &store = makeStore();
+    ASSERT_EQ(names(store), (QStringList { u"test-box"_s, u"big"_s }));
+    EXPECT_EQ(store.servers().at(1).port, GetParam().port);
+    EXPECT_FALSE(QFileInfo::exists(serversFile() + u".unreadable"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerStore,
+                         LargePorts,
+                         testing::Values(LargePortCase { "SmallestInt64", std::numeric_limits<qint64>::min() },
+                                         LargePortCase { "LargestInt64", std::numeric_limits<qint64>::max() },
+                                         // Past 2^53: a double would round it to 9200000000000000000.
+                                         LargePortCase { "Above9_2e18", 9200000000000000001 }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct MoveCase
 {

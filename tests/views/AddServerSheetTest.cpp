@@ -582,6 +582,30 @@ TEST_F(AddServerSheetTest, ImportAddsTheEntryAndLeavesTheFormAlone)
     EXPECT_FALSE(rowIsAdded(rows[3]));
 }
 
+// A double click can reach an action twice before the next sync disables or hides its button.
+TEST_F(AddServerSheetTest, TwoClicksInOneTurnAddOnce)
+{
+    writeConfig(fixtureConfig);
+    ui.setNewServerName(u"Production"_s);
+    ui.setNewServerHost(u"198.51.100.9"_s);
+    auto sheet = openSheet();
+    auto *save = child<QPushButton>(*sheet, u"save"_s);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton); // the form is already reset
+    settleEvents();
+    ASSERT_EQ(store().servers().size(), 1);
+    EXPECT_EQ(store().servers().at(0).name, u"Production"_s);
+
+    ui.setAddServerTab(1);
+    settleEvents();
+    auto *import = visibleRows(*sheet).at(1)->findChild<QPushButton *>(u"import"_s);
+    QTest::mouseClick(import, Qt::LeftButton);
+    QTest::mouseClick(import, Qt::LeftButton); // the entry is already added
+    settleEvents();
+    ASSERT_EQ(store().servers().size(), 2);
+    EXPECT_EQ(store().servers().at(1).name, u"db"_s);
+}
+
 TEST_F(AddServerSheetTest, EveryFieldAndButtonHasAnAccessibleName)
 {
     writeConfig(fixtureConfig);

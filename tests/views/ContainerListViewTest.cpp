@@ -196,6 +196,9 @@ TEST_P(Restarts, MarkSpinnerDisabledButtonsAndRefresh)
     ContainerListView *second = view.cards()[1]->containerList();
 
     first->rows()[1].restart->click();
+    // Clicks in the same turn, before the sync disables the buttons, start nothing.
+    first->rows()[1].restart->click();
+    second->rows()[0].restart->click();
     settleEvents();
     EXPECT_EQ(ui.restartingContainerId(), u"a2"_s);
     EXPECT_TRUE(first->rows()[1].restartSpinner->isVisible());
