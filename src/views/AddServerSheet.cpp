@@ -162,7 +162,7 @@ protected:
         }
         painter.setPen(Palette::primary());
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextHideMnemonic, text());
     }
 };
 
@@ -223,7 +223,7 @@ public:
                                       Palette::withOpacity(Palette::secondary(), 0.1),
                                       4,
                                       { 8, 3, 8, 3 }))
-        , m_import(new ProminentButton(u"Import"_s, ProminentButton::Small))
+        , m_import(new ProminentButton(Labels::actionText(u"Import"_s), ProminentButton::Small))
     {
         setObjectName(u"importRow"_s);
         m_alias->setObjectName(u"alias"_s);
@@ -324,7 +324,7 @@ QWidget *AddServerSheet::buildTabSwitch()
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    m_manualSegment = new Segment(u"Manual Entry"_s);
+    m_manualSegment = new Segment(Labels::actionText(u"Manual Entry"_s));
     m_manualSegment->setObjectName(u"manualSegment"_s);
     m_importSegment = new Segment(QString());
     m_importSegment->setObjectName(u"importSegment"_s);
@@ -380,7 +380,7 @@ QWidget *AddServerSheet::manualFormView()
     auto *docker = new QVBoxLayout(dockerBox);
     docker->setContentsMargins(10, 10, 10, 10);
     docker->setSpacing(6);
-    m_dockerSwitch = new QCheckBox(u"Monitor Docker Containers"_s);
+    m_dockerSwitch = new QCheckBox(Labels::actionText(u"Monitor Docker Containers"_s));
     m_dockerSwitch->setObjectName(u"dockerSwitch"_s);
     m_dockerSwitch->setFont(Fonts::system(12, QFont::Medium));
     m_dockerSwitch->setIcon(Symbols::image(u"shippingbox.fill"_s, 12, QFont::Normal, Palette::blue()));
@@ -398,13 +398,13 @@ QWidget *AddServerSheet::manualFormView()
     form->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(u"Cancel"_s);
+    auto *cancel = new QPushButton(Labels::actionText(u"Cancel"_s));
     cancel->setObjectName(u"cancel"_s);
     cancel->setFont(Fonts::body());
     cancel->setAutoDefault(false);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    m_saveButton = new ProminentButton(u"Save Server"_s);
+    m_saveButton = new ProminentButton(Labels::actionText(u"Save Server"_s));
     m_saveButton->setObjectName(u"save"_s);
     m_saveButton->setAutoDefault(false);
     buttons->addWidget(m_saveButton);
@@ -484,7 +484,7 @@ void AddServerSheet::sync()
 
 void AddServerSheet::syncTabSwitch(qsizetype hostCount)
 {
-    m_importSegment->setText(AddServerForm::importTabTitle(hostCount));
+    m_importSegment->setText(Labels::actionText(AddServerForm::importTabTitle(hostCount)));
     // A tab value other than these two shows the import list with no segment selected.
     m_manualSegment->setChecked(m_ui.addServerTab() == 0);
     m_importSegment->setChecked(m_ui.addServerTab() == 1);

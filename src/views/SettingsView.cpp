@@ -49,7 +49,7 @@ RoundedPanel *card(int spacing, QVBoxLayout **column)
 
 QCheckBox *toggle(const QString &text, const QFont &font)
 {
-    auto *box = new QCheckBox(text);
+    auto *box = new QCheckBox(Labels::actionText(text));
     box->setFont(font);
     box->setAccessibleName(text);
     return box;
@@ -366,7 +366,7 @@ QWidget *SettingsView::buildFooter()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(Labels::make(u"Norvanta v1.0 • Native macOS Monitor"_s, Fonts::caption2(), Palette::secondary()));
     row->addStretch(1);
-    auto *quit = new QPushButton(u"Quit Norvanta"_s);
+    auto *quit = new QPushButton(Labels::actionText(u"Quit Norvanta"_s));
     quit->setObjectName(u"quit"_s);
     quit->setFont(Fonts::system(11));
     connect(quit, &QAbstractButton::clicked, this, [this] {
