@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -330,13 +331,15 @@ QWidget *AddServerSheet::buildTabSwitch()
     m_importSegment->setObjectName(u"importSegment"_s);
     row->addWidget(m_manualSegment);
     row->addWidget(m_importSegment);
-    // The switch follows the UI state, not its own click.
-    connect(m_manualSegment, &QPushButton::clicked, this, [this] {
-        m_ui.setAddServerTab(0);
-        m_sync->flush();
-    });
-    connect(m_importSegment, &QPushButton::clicked, this, [this] {
-        m_ui.setAddServerTab(1);
+    // One segment at a time, ids the tab values. A segment selected in any way (click, Space, the
+    // accessibility bus's Toggle) selects its tab; sync sets the segments with the group's signals blocked.
+    auto *segments = new QButtonGroup(frame);
+    segments->addButton(m_manualSegment, 0);
+    segments->addButton(m_importSegment, 1);
+    connect(segments, &QButtonGroup::idToggled, this, [this](int tab, bool checked) {
+        if (!checked)
+            return;
+        m_ui.setAddServerTab(tab);
         m_sync->flush();
     });
     return frame;
@@ -415,7 +418,7 @@ QWidget *AddServerSheet::manualFormView()
     connect(m_portField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerPort(text); });
     connect(m_userField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerUser(text); });
     connect(m_keyField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerKey(text); });
-    connect(m_dockerSwitch, &QCheckBox::clicked, this, [this](bool on) { m_ui.setNewServerDocker(on); });
+    connect(m_dockerSwitch, &QCheckBox::toggled, this, [this](bool on) { m_ui.setNewServerDocker(on); });
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_ui.resetAddServerForm();
         dismiss();
@@ -485,9 +488,18 @@ void AddServerSheet::sync()
 void AddServerSheet::syncTabSwitch(qsizetype hostCount)
 {
     m_importSegment->setText(Labels::actionText(AddServerForm::importTabTitle(hostCount)));
-    // A tab value other than these two shows the import list with no segment selected.
-    m_manualSegment->setChecked(m_ui.addServerTab() == 0);
-    m_importSegment->setChecked(m_ui.addServerTab() == 1);
+    QButtonGroup *segments = m_manualSegment->group();
+    const QSignalBlocker blocker(segments);
+    if (QAbstractButton *selected = segments->button(m_ui.addServerTab())) {
+        selected->setChecked(true);
+        return;
+    }
+    // A tab value other than these two shows the import list with no segment selected; an exclusive
+    // group keeps its checked button, so it lets go while both are cleared.
+    segments->setExclusive(false);
+    m_manualSegment->setChecked(false);
+    m_importSegment->setChecked(false);
+    segments->setExclusive(true);
 }
 
 void AddServerSheet::syncManualForm()

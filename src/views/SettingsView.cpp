@@ -235,7 +235,7 @@ QWidget *SettingsView::buildMenuBarCard()
 
     m_labelToggle = toggle(u"Show text label next to menu bar icon"_s, Fonts::caption());
     m_labelToggle->setObjectName(u"showMenuBarLabel"_s);
-    connect(m_labelToggle, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_labelToggle, &QCheckBox::toggled, this, [this](bool on) {
         AppSettings settings = m_store.settings();
         settings.showMenuBarLabel = on;
         m_store.setSettings(settings);
@@ -280,7 +280,7 @@ QWidget *SettingsView::buildMonitoringCard()
 
     m_soundToggle = toggle(u"Sound effects on critical alert"_s, Fonts::caption());
     m_soundToggle->setObjectName(u"soundAlerts"_s);
-    connect(m_soundToggle, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_soundToggle, &QCheckBox::toggled, this, [this](bool on) {
         AppSettings settings = m_store.settings();
         settings.soundAlerts = on;
         m_store.setSettings(settings);
