@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHash>
@@ -162,7 +163,7 @@ protected:
         }
         painter.setPen(Palette::primary());
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextHideMnemonic, text());
     }
 };
 
@@ -223,7 +224,7 @@ public:
                                       Palette::withOpacity(Palette::secondary(), 0.1),
                                       4,
                                       { 8, 3, 8, 3 }))
-        , m_import(new ProminentButton(u"Import"_s, ProminentButton::Small))
+        , m_import(new ProminentButton(Labels::actionText(u"Import"_s), ProminentButton::Small))
     {
         setObjectName(u"importRow"_s);
         m_alias->setObjectName(u"alias"_s);
@@ -324,19 +325,21 @@ QWidget *AddServerSheet::buildTabSwitch()
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(2, 2, 2, 2);
     row->setSpacing(2);
-    m_manualSegment = new Segment(u"Manual Entry"_s);
+    m_manualSegment = new Segment(Labels::actionText(u"Manual Entry"_s));
     m_manualSegment->setObjectName(u"manualSegment"_s);
     m_importSegment = new Segment(QString());
     m_importSegment->setObjectName(u"importSegment"_s);
     row->addWidget(m_manualSegment);
     row->addWidget(m_importSegment);
-    // The switch follows the UI state, not its own click.
-    connect(m_manualSegment, &QPushButton::clicked, this, [this] {
-        m_ui.setAddServerTab(0);
-        m_sync->flush();
-    });
-    connect(m_importSegment, &QPushButton::clicked, this, [this] {
-        m_ui.setAddServerTab(1);
+    // One segment at a time, ids the tab values. A segment selected in any way (click, Space, the
+    // accessibility bus's Toggle) selects its tab; sync sets the segments with the group's signals blocked.
+    auto *segments = new QButtonGroup(frame);
+    segments->addButton(m_manualSegment, 0);
+    segments->addButton(m_importSegment, 1);
+    connect(segments, &QButtonGroup::idToggled, this, [this](int tab, bool checked) {
+        if (!checked)
+            return;
+        m_ui.setAddServerTab(tab);
         m_sync->flush();
     });
     return frame;
@@ -380,7 +383,7 @@ QWidget *AddServerSheet::manualFormView()
     auto *docker = new QVBoxLayout(dockerBox);
     docker->setContentsMargins(10, 10, 10, 10);
     docker->setSpacing(6);
-    m_dockerSwitch = new QCheckBox(u"Monitor Docker Containers"_s);
+    m_dockerSwitch = new QCheckBox(Labels::actionText(u"Monitor Docker Containers"_s));
     m_dockerSwitch->setObjectName(u"dockerSwitch"_s);
     m_dockerSwitch->setFont(Fonts::system(12, QFont::Medium));
     m_dockerSwitch->setIcon(Symbols::image(u"shippingbox.fill"_s, 12, QFont::Normal, Palette::blue()));
@@ -398,13 +401,13 @@ QWidget *AddServerSheet::manualFormView()
     form->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
-    auto *cancel = new QPushButton(u"Cancel"_s);
+    auto *cancel = new QPushButton(Labels::actionText(u"Cancel"_s));
     cancel->setObjectName(u"cancel"_s);
     cancel->setFont(Fonts::body());
     cancel->setAutoDefault(false);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    m_saveButton = new ProminentButton(u"Save Server"_s);
+    m_saveButton = new ProminentButton(Labels::actionText(u"Save Server"_s));
     m_saveButton->setObjectName(u"save"_s);
     m_saveButton->setAutoDefault(false);
     buttons->addWidget(m_saveButton);
@@ -415,7 +418,7 @@ QWidget *AddServerSheet::manualFormView()
     connect(m_portField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerPort(text); });
     connect(m_userField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerUser(text); });
     connect(m_keyField, &QLineEdit::textEdited, this, [this](const QString &text) { m_ui.setNewServerKey(text); });
-    connect(m_dockerSwitch, &QCheckBox::clicked, this, [this](bool on) { m_ui.setNewServerDocker(on); });
+    connect(m_dockerSwitch, &QCheckBox::toggled, this, [this](bool on) { m_ui.setNewServerDocker(on); });
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_ui.resetAddServerForm();
         dismiss();
@@ -484,10 +487,19 @@ void AddServerSheet::sync()
 
 void AddServerSheet::syncTabSwitch(qsizetype hostCount)
 {
-    m_importSegment->setText(AddServerForm::importTabTitle(hostCount));
-    // A tab value other than these two shows the import list with no segment selected.
-    m_manualSegment->setChecked(m_ui.addServerTab() == 0);
-    m_importSegment->setChecked(m_ui.addServerTab() == 1);
+    m_importSegment->setText(Labels::actionText(AddServerForm::importTabTitle(hostCount)));
+    QButtonGroup *segments = m_manualSegment->group();
+    const QSignalBlocker blocker(segments);
+    if (QAbstractButton *selected = segments->button(m_ui.addServerTab())) {
+        selected->setChecked(true);
+        return;
+    }
+    // A tab value other than these two shows the import list with no segment selected; an exclusive
+    // group keeps its checked button, so it lets go while both are cleared.
+    segments->setExclusive(false);
+    m_manualSegment->setChecked(false);
+    m_importSegment->setChecked(false);
+    segments->setExclusive(true);
 }
 
 void AddServerSheet::syncManualForm()

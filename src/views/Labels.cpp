@@ -31,4 +31,9 @@ void setText(QLabel *label, const QString &text)
     if (label->text() != text)
         label->setText(text);
 }
+
+QString actionText(const QString &text)
+{
+    return QString(text).replace(u'&', QStringLiteral("&&"));
+}
 } // namespace Labels

@@ -21,4 +21,7 @@ namespace Labels
 void setColor(QWidget *widget, const QColor &color);
 // Sets the text only when it differs, so an unchanged text costs no layout pass.
 void setText(QLabel *label, const QString &text);
+// The text for a QAction, a QMenu or a button: Qt reads a single "&" there as a shortcut marker
+// (dropped and the next letter underlined), so each is doubled to show as itself.
+[[nodiscard]] QString actionText(const QString &text);
 } // namespace Labels

@@ -352,7 +352,7 @@ QWidget *MacInfoSheet::buildHeader()
         PlainButton::symbol(u"arrow.clockwise"_s, 12, QFont::Normal, Palette::primary(), u"Refresh Sensors"_s);
     connect(refresh, &QAbstractButton::clicked, this, &MacInfoSheet::refreshMacInfo);
     row->addWidget(refresh);
-    auto *done = new QPushButton(u"Done"_s);
+    auto *done = new QPushButton(Labels::actionText(u"Done"_s));
     connect(done, &QPushButton::clicked, this, &MacInfoSheet::dismiss);
     row->addWidget(done);
     return header;

@@ -159,7 +159,7 @@ QWidget *MenuBarView::buildEmptyState()
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
     column->addSpacing(4);
-    auto *add = new ProminentButton(u"Add First Server"_s, ProminentButton::Small);
+    auto *add = new ProminentButton(Labels::actionText(u"Add First Server"_s), ProminentButton::Small);
     connect(add, &QAbstractButton::clicked, this, [this] { m_ui.setShowingAddServer(true); });
     column->addWidget(add, 0, Qt::AlignHCenter);
     return empty;

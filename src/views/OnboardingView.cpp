@@ -292,7 +292,7 @@ QWidget *OnboardingView::buildFooter()
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(22, 12, 22, 12);
 
-    m_back = new QPushButton(u"Back"_s);
+    m_back = new QPushButton(Labels::actionText(u"Back"_s));
     m_back->setObjectName(u"backButton"_s);
     connect(m_back, &QPushButton::clicked, this, &OnboardingView::retreatOnboardingStep);
     row->addWidget(m_back);

@@ -52,11 +52,12 @@ PinChecklist::PinChecklist(ServerStore &store, int spacing, QWidget *parent)
     rows->setSpacing(spacing);
     for (std::size_t index = 0; index < m_rows.size(); ++index) {
         const MenuBarItem item = MenuBarItems::allCases[index];
-        auto *box = new QCheckBox(MenuBarItems::title(item));
+        auto *box = new QCheckBox(Labels::actionText(MenuBarItems::title(item)));
         box->setObjectName(u"pin."_s + MenuBarItems::rawValue(item));
         box->setFont(Fonts::system(11));
-        // Any click flips the pin: the box may lag a change made elsewhere, so its new value is not what counts.
-        connect(box, &QCheckBox::clicked, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
+        // Any flip (click, Space, the accessibility bus's Toggle) flips the pin: the box may lag a
+        // change made elsewhere, so its new value is not what counts. Sync sets it with signals blocked.
+        connect(box, &QCheckBox::toggled, this, [this, item] { PinRules::togglePinnedItem(m_store, item); });
         QLabel *sample = Labels::make(
             MenuBarItems::previewExample(item), Fonts::monospaced(10, QFont::DemiBold), Palette::secondary());
         sample->setObjectName(u"preview."_s + MenuBarItems::rawValue(item));

@@ -33,7 +33,8 @@ ProminentButton::ProminentButton(const QString &text, ControlSize controlSize, Q
 QSize ProminentButton::sizeHint() const
 {
     const QMargins pad = padding(m_controlSize);
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, this->text());
+    // As a push button reads it: "&&" is one "&" (button texts come through Labels::actionText).
+    const QSize text = fontMetrics().size(Qt::TextSingleLine | Qt::TextHideMnemonic, this->text());
     return { text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom() };
 }
 
@@ -56,5 +57,5 @@ void ProminentButton::paintEvent(QPaintEvent *)
     }
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter, text());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextHideMnemonic, text());
 }

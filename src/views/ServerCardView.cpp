@@ -625,15 +625,15 @@ QMenu *ServerCardView::contextMenu(QWidget *parent)
     const Server server = m_server;
     const bool enabled = server.isEnabled;
     if (server.isLocal) {
-        connect(menu->addAction(menuIcon(u"cpu"_s), u"Hardware Specs & Thermals..."_s),
+        connect(menu->addAction(menuIcon(u"cpu"_s), Labels::actionText(u"Hardware Specs & Thermals..."_s)),
                 &QAction::triggered,
                 this,
                 &ServerCardView::showHardware);
-        QMenu *pins = menu->addMenu(u"Pin to Menu Bar..."_s);
+        QMenu *pins = menu->addMenu(Labels::actionText(u"Pin to Menu Bar..."_s));
         const std::set<MenuBarItem> &pinned = m_store.settings().pinnedMenuBarItems;
         for (const PinRow &row : pinRows) {
             const bool isPinned = pinned.contains(row.item);
-            const QString text = QString::fromUtf16(row.text);
+            const QString text = Labels::actionText(QString::fromUtf16(row.text));
             QAction *action = isPinned
                 ? pins->addAction(Symbols::image(u"checkmark"_s, 13, QFont::Normal, Palette::primary()), u"✓ "_s + text)
                 : pins->addAction(menuIcon(QString::fromUtf16(row.symbol)), text);
@@ -643,9 +643,10 @@ QMenu *ServerCardView::contextMenu(QWidget *parent)
         }
         pins->addSeparator();
         const auto preset = [&](const QString &symbol, const QString &text, const std::set<MenuBarItem> &items) {
-            connect(pins->addAction(menuIcon(symbol), text), &QAction::triggered, this, [this, items] {
-                PinRules::applyPinPreset(m_store, items);
-            });
+            connect(pins->addAction(menuIcon(symbol), Labels::actionText(text)),
+                    &QAction::triggered,
+                    this,
+                    [this, items] { PinRules::applyPinPreset(m_store, items); });
         };
         preset(u"pin.fill"_s, u"Pin All Metrics (All 7)"_s, PinRules::pinPresetAllItems);
         preset(u"cpu"_s, u"Pin All Resources (CPU + GPU + RAM)"_s, PinRules::pinPresetResources);
@@ -655,29 +656,29 @@ QMenu *ServerCardView::contextMenu(QWidget *parent)
     }
 
     const QList<Server> &servers = m_store.servers();
-    QAction *up = menu->addAction(menuIcon(u"arrow.up"_s), u"Move Up"_s);
+    QAction *up = menu->addAction(menuIcon(u"arrow.up"_s), Labels::actionText(u"Move Up"_s));
     up->setEnabled(servers.isEmpty() || servers.first().id != server.id);
     connect(up, &QAction::triggered, this, [this, id = server.id] { m_store.moveServerUp(id); });
-    QAction *down = menu->addAction(menuIcon(u"arrow.down"_s), u"Move Down"_s);
+    QAction *down = menu->addAction(menuIcon(u"arrow.down"_s), Labels::actionText(u"Move Down"_s));
     down->setEnabled(servers.isEmpty() || servers.last().id != server.id);
     connect(down, &QAction::triggered, this, [this, id = server.id] { m_store.moveServerDown(id); });
     menu->addSeparator();
-    connect(menu->addAction(menuIcon(u"terminal"_s), u"Open SSH in Terminal"_s),
+    connect(menu->addAction(menuIcon(u"terminal"_s), Labels::actionText(u"Open SSH in Terminal"_s)),
             &QAction::triggered,
             this,
             &ServerCardView::openSSH);
-    connect(menu->addAction(menuIcon(u"arrow.clockwise"_s), u"Refresh"_s),
+    connect(menu->addAction(menuIcon(u"arrow.clockwise"_s), Labels::actionText(u"Refresh"_s)),
             &QAction::triggered,
             this,
             &ServerCardView::refreshThisServer);
     connect(menu->addAction(menuIcon(enabled ? u"pause.circle"_s : u"play.circle"_s),
-                            enabled ? u"Pause Monitoring"_s : u"Resume Monitoring"_s),
+                            Labels::actionText(enabled ? u"Pause Monitoring"_s : u"Resume Monitoring"_s)),
             &QAction::triggered,
             this,
             &ServerCardView::toggleMonitoring);
     menu->addSeparator();
-    QAction *remove =
-        menu->addAction(Symbols::image(u"trash"_s, 13, QFont::Normal, Palette::red()), u"Delete Server"_s);
+    QAction *remove = menu->addAction(Symbols::image(u"trash"_s, 13, QFont::Normal, Palette::red()),
+                                      Labels::actionText(u"Delete Server"_s));
     connect(remove, &QAction::triggered, this, &ServerCardView::removeThisServer);
     return menu;
 }

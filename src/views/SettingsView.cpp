@@ -49,7 +49,7 @@ RoundedPanel *card(int spacing, QVBoxLayout **column)
 
 QCheckBox *toggle(const QString &text, const QFont &font)
 {
-    auto *box = new QCheckBox(text);
+    auto *box = new QCheckBox(Labels::actionText(text));
     box->setFont(font);
     box->setAccessibleName(text);
     return box;
@@ -235,7 +235,7 @@ QWidget *SettingsView::buildMenuBarCard()
 
     m_labelToggle = toggle(u"Show text label next to menu bar icon"_s, Fonts::caption());
     m_labelToggle->setObjectName(u"showMenuBarLabel"_s);
-    connect(m_labelToggle, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_labelToggle, &QCheckBox::toggled, this, [this](bool on) {
         AppSettings settings = m_store.settings();
         settings.showMenuBarLabel = on;
         m_store.setSettings(settings);
@@ -280,7 +280,7 @@ QWidget *SettingsView::buildMonitoringCard()
 
     m_soundToggle = toggle(u"Sound effects on critical alert"_s, Fonts::caption());
     m_soundToggle->setObjectName(u"soundAlerts"_s);
-    connect(m_soundToggle, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_soundToggle, &QCheckBox::toggled, this, [this](bool on) {
         AppSettings settings = m_store.settings();
         settings.soundAlerts = on;
         m_store.setSettings(settings);
@@ -366,7 +366,7 @@ QWidget *SettingsView::buildFooter()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(Labels::make(u"Norvanta v1.0 • Native macOS Monitor"_s, Fonts::caption2(), Palette::secondary()));
     row->addStretch(1);
-    auto *quit = new QPushButton(u"Quit Norvanta"_s);
+    auto *quit = new QPushButton(Labels::actionText(u"Quit Norvanta"_s));
     quit->setObjectName(u"quit"_s);
     quit->setFont(Fonts::system(11));
     connect(quit, &QAbstractButton::clicked, this, [this] {

@@ -1,7 +1,13 @@
 #include "ViewFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 void ViewFixture::TearDown()
@@ -69,4 +75,46 @@ ContainerInfo ViewFixture::container(const QString &id, const QString &name, con
 {
     return ContainerInfo::make(
         id, name, QStringLiteral("nginx:latest"), QStringLiteral("Up 2 hours"), state, QString());
+}
+
+const char *ViewFixture::name(Flip way)
+{
+    switch (way) {
+    case Flip::Mouse:
+        return "Mouse";
+    case Flip::Space:
+        return "Space";
+    case Flip::AccessibleToggle:
+        return "AccessibleToggle";
+    case Flip::AccessiblePress:
+        return "AccessiblePress";
+    }
+    return "";
+}
+
+void ViewFixture::flip(QAbstractButton *button, Flip way)
+{
+    ASSERT_TRUE(button);
+    switch (way) {
+    case Flip::Mouse:
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        return;
+    case Flip::Space:
+        QTest::keyClick(button, Qt::Key_Space);
+        return;
+    case Flip::AccessibleToggle:
+    case Flip::AccessiblePress: {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(accessible && accessible->actionInterface());
+        QAccessibleActionInterface *actions = accessible->actionInterface();
+        if (way == Flip::AccessibleToggle) {
+            actions->doAction(QAccessibleActionInterface::toggleAction());
+            return;
+        }
+        QSignalSpy clicked(button, &QAbstractButton::clicked);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(clicked.count() > 0 || clicked.wait(5000)) << button->objectName().toStdString();
+        return;
+    }
+    }
 }

@@ -6,6 +6,7 @@
 #include "models/UIState.h"
 #include "support/StoreFixture.h"
 
+class QAbstractButton;
 class QWidget;
 
 // A store over a temporary folder with fake collector and restarter, a UI state, and what view
@@ -28,6 +29,20 @@ protected:
     // A healthy sample: CPU 12 %, 4 of 16 GB memory, 40 of 100 GB disk, 19 ms, no containers.
     [[nodiscard]] static ServerMetrics healthySample();
     [[nodiscard]] static ContainerInfo container(const QString &id, const QString &name, const QString &state);
+
+    // The ways a user flips a checkable control: a click, the Space key, and the Toggle and Press
+    // actions that screen readers, switch access and voice control send over the accessibility bus.
+    enum class Flip
+    {
+        Mouse,
+        Space,
+        AccessibleToggle,
+        AccessiblePress
+    };
+    static constexpr Flip allFlips[] = { Flip::Mouse, Flip::Space, Flip::AccessibleToggle, Flip::AccessiblePress };
+    [[nodiscard]] static const char *name(Flip way);
+    // Flips the control that way and returns once it has acted (a press is a short animated click).
+    static void flip(QAbstractButton *button, Flip way);
 
     UIState ui;
 };

@@ -606,6 +606,48 @@ TEST_F(AddServerSheetTest, TwoClicksInOneTurnAddOnce)
     EXPECT_EQ(store().servers().at(1).name, u"db"_s);
 }
 
+// The Docker switch and the two segments act however they are flipped and then show the form's values.
+TEST_F(AddServerSheetTest, SwitchAndSegmentsActHoweverTheyAreFlipped)
+{
+    auto sheet = openSheet();
+    auto *docker = child<QCheckBox>(*sheet, u"dockerSwitch"_s);
+    auto *manual = child<QPushButton>(*sheet, u"manualSegment"_s);
+    auto *import = child<QPushButton>(*sheet, u"importSegment"_s);
+    ASSERT_TRUE(docker && manual && import);
+    const auto expectTab = [&](int tab) {
+        EXPECT_EQ(ui.addServerTab(), tab);
+        EXPECT_EQ(manual->isChecked(), tab == 0);
+        EXPECT_EQ(import->isChecked(), tab == 1);
+        EXPECT_EQ(child<QWidget>(*sheet, u"manualForm"_s)->isVisible(), tab == 0);
+    };
+    for (const Flip way : allFlips) {
+        SCOPED_TRACE(name(way));
+        const bool was = ui.newServerDocker();
+        flip(docker, way);
+        EXPECT_EQ(ui.newServerDocker(), !was);
+        settleEvents();
+        EXPECT_EQ(docker->isChecked(), !was);
+
+        // The selected segment stays selected when flipped again.
+        for (QPushButton *segment : { import, import, manual, manual }) {
+            flip(segment, way);
+            settleEvents();
+            expectTab(segment == import ? 1 : 0);
+        }
+    }
+
+    // A tab value of neither segment shows the import list with no segment selected; either one
+    // still selects its tab.
+    for (QPushButton *segment : { import, manual }) {
+        ui.setAddServerTab(2);
+        settleEvents();
+        expectTab(2);
+        flip(segment, Flip::AccessibleToggle);
+        settleEvents();
+        expectTab(segment == import ? 1 : 0);
+    }
+}
+
 TEST_F(AddServerSheetTest, EveryFieldAndButtonHasAnAccessibleName)
 {
     writeConfig(fixtureConfig);

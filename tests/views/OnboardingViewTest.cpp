@@ -545,6 +545,17 @@ TEST_F(Tour, CheckboxesAndPresetsChangeTheRealPinsAndSave)
     EXPECT_EQ(store->settings().pinnedMenuBarItems, PinRules::pinPresetDefault);
     EXPECT_EQ(savedPins(), PinRules::pinPresetDefault);
     EXPECT_FALSE(box(MenuBarItem::ramUsage)->isChecked());
+
+    // The accessibility bus's Toggle and Press pin and unpin as a click does.
+    for (const Flip way : { Flip::AccessibleToggle, Flip::AccessiblePress }) {
+        SCOPED_TRACE(name(way));
+        const bool was = store->settings().isPinned(MenuBarItem::peakTemp);
+        flip(box(MenuBarItem::peakTemp), way);
+        EXPECT_EQ(savedPins().contains(MenuBarItem::peakTemp), !was);
+        settleEvents();
+        EXPECT_EQ(box(MenuBarItem::peakTemp)->isChecked(), !was);
+        EXPECT_EQ(textOf(view, "menuBarPreview"), was ? u"36°C • 2 OK"_s : u"36°C • Peak 42°C • 2 OK"_s);
+    }
 }
 
 TEST_F(Tour, FinishingSavesTheFlagBeforeTheCallbackAndKeepsStepAndPins)

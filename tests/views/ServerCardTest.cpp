@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -462,7 +463,20 @@ TEST_F(Card, ContainerToggleShowsCountAndExpandsOnlyItsOwnCard)
     EXPECT_FALSE(shown(view->containerList(), view.get()));
 }
 
-// The visible entries of a menu: text, and " (off)" when disabled; "-" for a divider.
+// An entry's text as the menu shows it, read as screen readers do: a single "&" in the action's
+// text would be a shortcut marker, not part of what is shown.
+QString shownText(const QMenu &menu, const QAction *action)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QMenu *>(&menu));
+    for (int i = 0; accessible && i < accessible->childCount(); ++i) {
+        if (accessible->child(i)->object() == action)
+            return accessible->child(i)->text(QAccessible::Name);
+    }
+    ADD_FAILURE() << "no accessible entry for " << action->text().toStdString();
+    return {};
+}
+
+// The visible entries of a menu as shown, and " (off)" when disabled; "-" for a divider.
 QStringList entries(const QMenu &menu)
 {
     QStringList result;
@@ -472,7 +486,7 @@ QStringList entries(const QMenu &menu)
         if (action->isSeparator())
             result.append(u"-"_s);
         else
-            result.append(action->text() + (action->isEnabled() ? QString() : u" (off)"_s));
+            result.append(shownText(menu, action) + (action->isEnabled() ? QString() : u" (off)"_s));
     }
     return result;
 }
@@ -496,7 +510,7 @@ void expectSymbols(const QMenu &menu)
 QAction *entry(const QMenu &menu, const QString &text)
 {
     for (QAction *action : menu.actions()) {
-        if (action->text() == text)
+        if (!action->isSeparator() && shownText(menu, action) == text)
             return action;
     }
     return nullptr;

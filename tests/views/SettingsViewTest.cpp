@@ -257,6 +257,37 @@ TEST_F(Settings, PinCheckboxFlipsMembershipWhateverItShowsAndSaves)
     EXPECT_EQ(savedSettings().pinnedMenuBarItems, std::set<MenuBarItem> { MenuBarItem::socTemp });
 }
 
+// However a toggle is flipped, the setting changes (and is saved where the control saves), and the
+// box then shows the setting.
+TEST_F(Settings, TogglesActHoweverTheyAreFlippedAndShowTheSetting)
+{
+    ServerStore &store = settledStore();
+    auto view = shownView(store);
+    const struct
+    {
+        QString box;
+        std::function<bool()> setting;
+    } controls[] = {
+        { u"showMenuBarLabel"_s, [&] { return savedSettings().showMenuBarLabel; } },
+        { u"soundAlerts"_s, [&] { return store.settings().soundAlerts; } },
+        { u"pin.socTemp"_s, [&] { return savedSettings().isPinned(MenuBarItem::socTemp); } },
+        { u"pin.gpuUsage"_s, [&] { return savedSettings().isPinned(MenuBarItem::gpuUsage); } },
+    };
+    for (const auto &control : controls) {
+        auto *box = child<QCheckBox>(*view, control.box);
+        ASSERT_TRUE(box);
+        for (const Flip way : allFlips) {
+            SCOPED_TRACE(control.box.toStdString() + ' ' + name(way));
+            const bool was = control.setting();
+            ASSERT_EQ(box->isChecked(), was);
+            flip(box, way);
+            EXPECT_EQ(control.setting(), !was);
+            settleEvents();
+            EXPECT_EQ(box->isChecked(), !was);
+        }
+    }
+}
+
 TEST_F(Settings, PresetsReplaceThePinnedSetAndSave)
 {
     ServerStore &store = settledStore();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
@@ -15,10 +17,12 @@
 #include "views/AnimatedColumn.h"
 #include "views/ColorScales.h"
 #include "views/Fonts.h"
+#include "views/Labels.h"
 #include "views/MacInfoSheet.h"
 #include "views/MenuBarView.h"
 #include "views/Palette.h"
 #include "views/PlainButton.h"
+#include "views/ProminentButton.h"
 #include "views/ServerCardView.h"
 #include "views/SettingsView.h"
 #include "views/Spinner.h"
@@ -268,6 +272,22 @@ struct Block final : QWidget
 };
 
 // Items already in the column slide to their new places; one that comes in takes its place at once.
+// A button text with "&" shows it, on the platform's buttons and on the prominent one, which
+// draws its text itself.
+TEST(ActionText, EveryKindOfButtonShowsItsAmpersand)
+{
+    const QString text = u"Specs & Thermals"_s;
+    QPushButton push(Labels::actionText(text));
+    QCheckBox box(Labels::actionText(text));
+    ProminentButton prominent(Labels::actionText(text));
+    for (QAbstractButton *button : std::initializer_list<QAbstractButton *> { &push, &box, &prominent })
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), text);
+    const ProminentButton shorter(u"Specs"_s);
+    const QFontMetrics metrics(prominent.font());
+    EXPECT_EQ(prominent.sizeHint().width() - shorter.sizeHint().width(),
+              metrics.size(Qt::TextSingleLine, text).width() - metrics.size(Qt::TextSingleLine, u"Specs"_s).width());
+}
+
 TEST(AnimatedColumn, MovesSlideAndNewItemsJump)
 {
     AnimatedColumn column;
