@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMutex>
+#include <QThread>
 
 #include "support/ViewFixture.h"
 #include "views/AnimatedColumn.h"
@@ -32,14 +34,48 @@ protected:
     }
 };
 
-TEST_F(DashboardCards, HeaderButtonsSetTheirFlags)
+TEST_F(DashboardCards, HeaderButtonsRefreshAllAndSetTheirFlags)
 {
-    ServerStore &store = storeWith({ remoteServer(u"a"_s) });
+    Server paused = remoteServer(u"c"_s);
+    paused.isEnabled = false;
+    ServerStore &store = storeWith({ remoteServer(u"a"_s), remoteServer(u"b"_s), paused });
     MenuBarView view(store, ui, machine());
     settleEvents();
     QHash<QString, PlainButton *> buttons;
     for (PlainButton *button : view.findChildren<PlainButton *>())
         buttons.insert(button->toolTip(), button);
+
+    // Every enabled server is collected; the button stays disabled until the last one has answered.
+    QMutex mutex;
+    QStringList collected;
+    std::atomic<bool> release = false;
+    collector = [&](const Server &server, std::stop_token) {
+        const QDeadlineTimer deadline(10000);
+        while (!release && !deadline.hasExpired())
+            QThread::msleep(1);
+        const QMutexLocker lock(&mutex);
+        collected.append(server.name);
+        ServerMetrics metrics = healthySample();
+        metrics.uptimeString = u"new"_s;
+        return metrics;
+    };
+    ASSERT_TRUE(buttons.value(u"Refresh All Servers"_s));
+    buttons.value(u"Refresh All Servers"_s)->click();
+    settleEvents();
+    EXPECT_TRUE(store.isRefreshing());
+    EXPECT_FALSE(buttons.value(u"Refresh All Servers"_s)->isEnabled());
+    release = true;
+    const QDeadlineTimer deadline(10000);
+    while (store.isRefreshing() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleEvents();
+    collected.sort();
+    EXPECT_EQ(collected, (QStringList { u"a"_s, u"b"_s }));
+    EXPECT_EQ(store.servers()[0].metrics->uptimeString, u"new"_s);
+    EXPECT_EQ(store.servers()[1].metrics->uptimeString, u"new"_s);
+    EXPECT_TRUE(buttons.value(u"Refresh All Servers"_s)->isEnabled());
+    collector = {}; // its captures end with this test
+
     ASSERT_TRUE(buttons.value(u"Add New Server"_s));
     buttons.value(u"Add New Server"_s)->click();
     EXPECT_TRUE(ui.showingAddServer());

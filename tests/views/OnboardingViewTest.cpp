@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -21,11 +22,50 @@
 #include "views/PlainButton.h"
 #include "views/ServerCardView.h"
 #include "views/StatusDot.h"
+#include "views/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
 
+// The embedded application icon taken away and given back (the macros declare functions at file scope).
+static void removeAppIconResource()
+{
+    Q_CLEANUP_RESOURCE(norvanta_app_icon);
+}
+
+static void restoreAppIconResource()
+{
+    Q_INIT_RESOURCE(norvanta_app_icon);
+}
+
 namespace
 {
+// While it lives, the application icon cannot be found: no embedded image, no icon theme.
+class NoAppIcon
+{
+public:
+    NoAppIcon()
+        : m_themePaths(QIcon::themeSearchPaths())
+        , m_fallbackPaths(QIcon::fallbackSearchPaths())
+    {
+        removeAppIconResource();
+        QIcon::setThemeSearchPaths({});
+        QIcon::setFallbackSearchPaths({});
+    }
+
+    ~NoAppIcon()
+    {
+        restoreAppIconResource();
+        QIcon::setThemeSearchPaths(m_themePaths);
+        QIcon::setFallbackSearchPaths(m_fallbackPaths);
+    }
+
+    Q_DISABLE_COPY_MOVE(NoAppIcon)
+
+private:
+    QStringList m_themePaths;
+    QStringList m_fallbackPaths;
+};
+
 // A host that counts snapshots: every snapshot reads the temperature sensors once.
 class CountingHost : public FakeHost
 {
@@ -191,6 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StepCase { "Introduction", 0, u"Step 1 of 5 • Introduction"_s, 0, false, u"Explore Features"_s, "welcomeStep" },
         StepCase { "Servers", 1, u"Step 2 of 5 • Server & Docker Corvels"_s, 1, true, u"Next"_s, "serversStep" },
+        StepCase { "Telemetry", 2, u"Step 3 of 5 • Telemetry"_s, 2, true, u"Next"_s, "hardwareStep" },
         StepCase { "Pinning", 3, u"Step 4 of 5 • Menu Bar Customization"_s, 3, true, u"Next"_s, "pinningStep" },
         StepCase { "AllSet", 4, u"Step 5 of 5 • You're All Set!"_s, 4, true, QString(), "allSetStep" },
         StepCase { "AboveTheLast", 7, u"Step 5 of 5 • You're All Set!"_s, -1, true, QString(), "allSetStep" },
@@ -633,6 +674,41 @@ TEST_F(Tour, HeaderAndWelcomeShowTheAppIcon)
     const auto *welcome = view.findChild<QLabel *>(u"welcomeIcon"_s);
     ASSERT_TRUE(welcome);
     EXPECT_EQ(welcome->size(), QSize(84, 84));
+}
+
+// Without the icon the header shows the blue waveform symbol, the welcome step a blue-to-cyan tile
+// under the white one.
+TEST_F(Tour, WithoutTheAppIconHeaderAndWelcomeShowTheirFallbacks)
+{
+    const NoAppIcon noIcon;
+    ASSERT_FALSE(AppIcon::appIconImage(28));
+    OnboardingView &view = tour();
+
+    const auto *header = view.findChild<SymbolLabel *>(u"headerIcon"_s);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->symbolName(), u"waveform.path.ecg"_s);
+    EXPECT_EQ(header->color(), Palette::blue());
+
+    QWidget *tile = view.findChild<QWidget *>(u"welcomeIcon"_s);
+    ASSERT_TRUE(tile);
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_EQ(tile->size(), QSize(80, 80));
+    const auto *symbol = tile->findChild<SymbolLabel *>();
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->symbolName(), u"waveform.path.ecg"_s);
+    EXPECT_EQ(symbol->color(), QColor(Qt::white));
+    // Blue at the top-left, cyan at the bottom-right, outside the symbol's square.
+    const QImage image = tile->grab().toImage();
+    const auto distance = [](QColor a, const QColor &b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    const QColor topLeft = image.pixelColor(image.width() * 12 / 80, image.height() * 12 / 80);
+    const QColor bottomRight = image.pixelColor(image.width() * 68 / 80, image.height() * 68 / 80);
+    EXPECT_LT(distance(topLeft, Palette::blue()), distance(topLeft, Palette::cyan())) << topLeft.name().toStdString();
+    EXPECT_LT(distance(bottomRight, Palette::cyan()), distance(bottomRight, Palette::blue()))
+        << bottomRight.name().toStdString();
+    savePng(view, u"onboarding-step0-no-icon"_s);
 }
 
 TEST_F(Tour, SavesThePngsOfTheFiveSteps)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 
 #include "services/PinRules.h"
 #include "support/TestSupport.h"
@@ -135,9 +139,12 @@ struct StateCase
     QStringList buttons;
 };
 
+// A failed collection that still measured its round trip: the latency must not show.
 ServerMetrics withError(const QString &reason)
 {
-    return ServerMetrics::offline(reason);
+    ServerMetrics metrics = ServerMetrics::offline(reason);
+    metrics.latencyMs = 19;
+    return metrics;
 }
 
 const QStringList allButtons = {
@@ -219,6 +226,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"Connection refused"_s,
                     false,
                     false,
+                    allButtons },
+        StateCase { "LocalErrorSampleHasNoHardwareRow",
+                    true,
+                    true,
+                    withError(u"Connection refused"_s),
+                    104.2,
+                    Palette::red(),
+                    u"Connection refused"_s,
+                    false,
+                    true,
                     allButtons },
         StateCase {
             "Healthy", false, true, Make::healthySample(), {}, Palette::green(), u"CPU"_s, true, false, allButtons },
@@ -646,8 +663,21 @@ TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
     const QByteArray saved = TestSupport::readFile(settingsFile());
     EXPECT_FALSE(saved.contains(MenuBarItems::rawValue(MenuBarItem::socTemp).toUtf8()));
 
-    entry(pins, u"Pin All Resources (CPU + GPU + RAM)"_s)->trigger();
-    EXPECT_EQ(storePtr->settings().pinnedMenuBarItems, PinRules::pinPresetResources);
+    // Each preset replaces the whole set with its own, and saves it.
+    const std::pair<QString, std::set<MenuBarItem>> presets[] = {
+        { u"Pin All Metrics (All 7)"_s, PinRules::pinPresetAllItems },
+        { u"Pin All Resources (CPU + GPU + RAM)"_s, PinRules::pinPresetResources },
+        { u"Pin All Thermals (SoC + Peak + SSD)"_s, PinRules::pinPresetTemperatures },
+        { u"Reset Default (SoC + Status)"_s, PinRules::pinPresetDefault },
+    };
+    for (const auto &[text, preset] : presets) {
+        ASSERT_TRUE(entry(pins, text)) << text.toStdString();
+        entry(pins, text)->trigger();
+        EXPECT_EQ(storePtr->settings().pinnedMenuBarItems, preset) << text.toStdString();
+        const std::optional<AppSettings> stored = AppSettings::decode(TestSupport::readFile(settingsFile()));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->pinnedMenuBarItems, preset) << text.toStdString();
+    }
 }
 
 TEST_F(Card, HeaderButtonsActOnTheStoredServer)
@@ -698,6 +728,54 @@ TEST_F(Card, HeaderButtonsActOnTheStoredServer)
     button(u"Remove server from Norvanta"_s)->click();
     ASSERT_EQ(storePtr->servers().size(), 1);
     EXPECT_EQ(storePtr->servers()[0].name, u"db"_s);
+}
+
+// The menu a secondary click opens, each entry chosen with the keyboard, on a server the store holds.
+TEST_F(Card, MenuEntriesActOnTheStoredServer)
+{
+    Server box = localServer(u"box"_s);
+    box.metrics = healthySample();
+    storePtr->setServers({ remoteServer(u"web"_s), box, remoteServer(u"db"_s) });
+    const auto view = card(box);
+    const auto order = [](const QList<Server> &servers) {
+        QStringList names;
+        for (const Server &server : servers)
+            names.append(server.name);
+        return names;
+    };
+    const auto savedOrder = [&] { return order(Server::decodeList(TestSupport::readFile(serversFile())).value()); };
+    const auto choose = [&](const QString &text) {
+        const QPoint at = view->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.get(), &event);
+        auto *menu = view->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(menu && menu->isVisible()) << text.toStdString();
+        QAction *action = entry(*menu, text);
+        ASSERT_TRUE(action && action->isEnabled()) << text.toStdString();
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        settleEvents();
+        EXPECT_FALSE(view->findChild<QMenu *>()) << "the closed menu stays: " << text.toStdString();
+    };
+
+    choose(u"Move Up"_s);
+    EXPECT_EQ(order(storePtr->servers()), (QStringList { u"box"_s, u"web"_s, u"db"_s }));
+    EXPECT_EQ(savedOrder(), (QStringList { u"box"_s, u"web"_s, u"db"_s }));
+    choose(u"Move Down"_s);
+    choose(u"Move Down"_s);
+    EXPECT_EQ(order(storePtr->servers()), (QStringList { u"web"_s, u"db"_s, u"box"_s }));
+    EXPECT_EQ(savedOrder(), (QStringList { u"web"_s, u"db"_s, u"box"_s }));
+
+    choose(u"Open SSH in Terminal"_s);
+    EXPECT_EQ(machine.opened, QStringList { u"ssh box"_s });
+    choose(u"Hardware Specs & Thermals..."_s);
+    EXPECT_TRUE(ui.showingMacInfoSheet());
+    choose(u"Pause Monitoring"_s);
+    EXPECT_FALSE(storePtr->servers()[2].isEnabled);
+
+    choose(u"Delete Server"_s);
+    EXPECT_EQ(order(storePtr->servers()), (QStringList { u"web"_s, u"db"_s }));
+    EXPECT_EQ(savedOrder(), (QStringList { u"web"_s, u"db"_s }));
 }
 
 TEST_F(Card, ThermalBadgeAndHardwareButtonOpenTheHardwareSheet)
@@ -780,5 +858,47 @@ TEST_F(Card, DragItemMarksTheCardAndTheDraggedLookFollowsTheMark)
     ui.setDraggedServerId(other->server().id);
     view->dragEnded();
     EXPECT_EQ(ui.draggedServerId(), other->server().id);
+}
+
+// A press and a move on the drag block run a real drag carrying the id; when it ends over no card,
+// the mark is gone. A click starts nothing.
+TEST_F(Card, PressAndMoveOnTheDragBlockRunsADragThatEndsWithoutTheMark)
+{
+    Server server = remoteServer(u"web"_s);
+    const auto view = card(server);
+    QWidget *block = view->dragBlock();
+    ASSERT_TRUE(block);
+    QStringList marks; // the mark at each change
+    QString payload; // what the running drag carries when the mark goes
+    QObject::connect(&ui, &UIState::draggedServerIdChanged, view.get(), [&] {
+        const std::optional<QUuid> &id = ui.draggedServerId();
+        marks.append(id ? id->toString(QUuid::WithoutBraces).toUpper() : u"none"_s);
+        const auto *drag = view->findChild<QDrag *>();
+        if (!id && drag && drag->mimeData())
+            payload = drag->mimeData()->text();
+    });
+    const QString id = server.id.toString(QUuid::WithoutBraces).toUpper();
+    const QPoint start = block->rect().center();
+
+    QTest::mouseClick(block, Qt::LeftButton, {}, start);
+    QTest::mousePress(block, Qt::LeftButton, {}, start);
+    QTest::mouseMove(block, start + QPoint(1, 0));
+    QTest::mouseRelease(block, Qt::LeftButton, {}, start + QPoint(1, 0));
+    EXPECT_TRUE(marks.isEmpty()) << marks.join(u" | "_s).toStdString();
+
+    // The offscreen platform ends a drag at once; on a real display the drag runs a loop of its own,
+    // which Escape ends.
+    QTimer::singleShot(0, view.get(), [&] {
+        if (ui.draggedServerId())
+            QTest::keyClick(view.get(), Qt::Key_Escape);
+    });
+    QTest::mousePress(block, Qt::LeftButton, {}, start);
+    QTest::mouseMove(block, start + QPoint(QApplication::startDragDistance() + 1, 0));
+    EXPECT_EQ(marks, (QStringList { id, u"none"_s }));
+    EXPECT_EQ(payload, id);
+    EXPECT_FALSE(ui.draggedServerId());
+    settleEvents();
+    EXPECT_FALSE(view->findChild<QDrag *>());
+    EXPECT_EQ(view->opacity(), 1);
 }
 } // namespace
