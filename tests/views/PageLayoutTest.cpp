@@ -13,12 +13,14 @@
 #include "support/ViewFixture.h"
 #include "views/AddServerSheet.h"
 #include "views/AnimatedColumn.h"
+#include "views/Divider.h"
 #include "views/MacInfoSheet.h"
 #include "views/MenuBarView.h"
 #include "views/OnboardingView.h"
 #include "views/PlainButton.h"
 #include "views/ServerCardView.h"
 #include "views/SettingsView.h"
+#include "views/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
 
@@ -147,6 +149,31 @@ TEST_F(PageLayout, DashboardWithLongNamesHostsContainersAndErrorStaysInside)
     EXPECT_EQ(view.QWidget::size(), QSize(400, 560));
     EXPECT_EQ(LayoutCheck::overflows(view), QStringList());
     savePng(*view.column(), u"layout-dashboard-list"_s);
+}
+
+// The empty state lies inside the list's inset of 12, like the cards, with its own 30 inside that.
+TEST_F(PageLayout, EmptyDashboardSitsInsideTheListInset)
+{
+    ServerStore &store = storeWith({});
+    MenuBarView view(store, ui, machine());
+    view.show();
+    settleEvents();
+    auto *empty = view.findChild<QWidget *>(u"emptyState"_s);
+    ASSERT_TRUE(empty && empty->isVisible());
+    const auto *divider = view.findChild<Divider *>();
+    const auto *symbol = empty->findChild<SymbolLabel *>();
+    ASSERT_TRUE(divider && symbol);
+    const int listTop = divider->mapTo(&view, QPoint(0, divider->height())).y();
+    EXPECT_EQ(symbol->mapTo(&view, QPoint()).y() - listTop, 42);
+    QLabel *hint = nullptr;
+    for (QLabel *label : empty->findChildren<QLabel *>()) {
+        if (label->wordWrap())
+            hint = label;
+    }
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->mapTo(&view, QPoint()).x(), 42);
+    EXPECT_EQ(hint->width(), 316);
+    EXPECT_EQ(LayoutCheck::overflows(view), QStringList());
 }
 
 TEST_F(PageLayout, AddServerSheetWithLongEntriesStaysInsideOnBothTabs)
