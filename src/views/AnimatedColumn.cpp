@@ -85,7 +85,14 @@ QSize AnimatedColumn::sizeHint() const
 
 QSize AnimatedColumn::minimumSizeHint() const
 {
-    return sizeHint();
+    // As tall as the items, but only as wide as the widest of their minimum widths: an item with a
+    // long text shortens it rather than widening the column past its page.
+    int width = 0;
+    for (const QPointer<QWidget> &item : m_items) {
+        if (item)
+            width = std::max(width, item->minimumSizeHint().width());
+    }
+    return { width + m_margins.left() + m_margins.right(), sizeHint().height() };
 }
 
 bool AnimatedColumn::event(QEvent *event)

@@ -22,14 +22,6 @@ using namespace Qt::StringLiterals;
 namespace
 {
 constexpr int buttonFrame = 20;
-
-ElidedLabel *oneLine(const QFont &font, const QColor &color)
-{
-    auto *label = new ElidedLabel;
-    label->setFont(font);
-    Labels::setColor(label, color);
-    return label;
-}
 } // namespace
 
 ContainerListView::ContainerListView(const Server &server,
@@ -78,15 +70,15 @@ ContainerListView::Row ContainerListView::makeRow()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    row.name = oneLine(Fonts::system(11, QFont::DemiBold), Palette::primary());
-    row.image = oneLine(Fonts::system(9), Palette::secondary());
+    row.name = Labels::oneLine(Fonts::system(11, QFont::DemiBold), Palette::primary());
+    row.image = Labels::oneLine(Fonts::system(9), Palette::secondary());
     row.name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     row.image->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     texts->addWidget(row.name);
     texts->addWidget(row.image);
     line->addLayout(texts, 1);
 
-    row.status = oneLine(Fonts::system(9), Palette::secondary());
+    row.status = Labels::oneLine(Fonts::system(9), Palette::secondary());
     line->addWidget(row.status, 0, Qt::AlignVCenter);
 
     row.shell = PlainButton::symbol(u"terminal"_s, 11, QFont::Medium, Palette::blue(), QString(), buttonFrame);

@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include "ElidedLabel.h"
+
 namespace Labels
 {
 QLabel *make(const QString &text, const QFont &font, const QColor &color, const QString &objectName)
@@ -11,6 +13,16 @@ QLabel *make(const QString &text, const QFont &font, const QColor &color, const 
     label->setFont(font);
     // Inside a push button a label would inherit the button's text role, and with it another colour.
     label->setForegroundRole(QPalette::WindowText);
+    setColor(label, color);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+ElidedLabel *oneLine(const QFont &font, const QColor &color, const QString &objectName)
+{
+    auto *label = new ElidedLabel;
+    label->setFont(font);
     setColor(label, color);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);

@@ -6,6 +6,7 @@
 
 #include "Palette.h"
 
+class ElidedLabel;
 class QLabel;
 class QWidget;
 
@@ -17,6 +18,11 @@ namespace Labels
                            const QFont &font,
                            const QColor &color = Palette::primary(),
                            const QString &objectName = {});
+// A one-line text from data (a name, a host, a CPU brand): cut short with an ellipsis where the
+// room ends, so it never widens its page.
+[[nodiscard]] ElidedLabel *oneLine(const QFont &font,
+                                   const QColor &color = Palette::primary(),
+                                   const QString &objectName = {});
 // The text colour of a label (or of the labels a widget holds); nothing when it is already that.
 void setColor(QWidget *widget, const QColor &color);
 // Sets the text only when it differs, so an unchanged text costs no layout pass.

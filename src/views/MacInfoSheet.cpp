@@ -241,7 +241,7 @@ class MacInfoSheet::SensorRow final : public RoundedPanel
 {
 public:
     SensorRow()
-        : m_name(Labels::make({}, Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"name"_s))
+        : m_name(Labels::oneLine(Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"name"_s))
         , m_category(Labels::make({}, Fonts::system(9), Palette::secondary(), u"category"_s))
         , m_temperature(Labels::make({}, Fonts::monospaced(11, QFont::Bold), Palette::green(), u"temperature"_s))
         , m_pill(RoundedPanels::chip(m_temperature, Qt::transparent, 4, QMargins(6, 2, 6, 2)))
@@ -263,7 +263,7 @@ public:
     void display(const MacThermalSensor &sensor)
     {
         const QColor color = ColorScales::temperatureColor(sensor.tempCelsius);
-        Labels::setText(m_name, sensor.name);
+        m_name->setFullText(sensor.name);
         Labels::setText(m_category, sensor.category);
         Labels::setText(m_temperature, DisplayFormat::fixed(sensor.tempCelsius, 1) + u" °C"_s);
         Labels::setColor(m_temperature, color);
@@ -271,7 +271,7 @@ public:
     }
 
 private:
-    QLabel *m_name;
+    ElidedLabel *m_name;
     QLabel *m_category;
     QLabel *m_temperature;
     RoundedPanel *m_pill;

@@ -30,6 +30,9 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+// The inset of the list's stack on every side; the empty state lies inside it as the cards do.
+constexpr int listInset = 12;
+
 // A link's label: symbol and text on a light chip.
 LinkButton *linkChip(
     const QUrl &url, const QString &symbol, const QString &text, QFont::Weight weight, int spacing, const QString &help)
@@ -81,7 +84,7 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
 
     m_column = new AnimatedColumn;
     m_column->setSpacing(12);
-    m_column->setMargins(QMargins(12, 12, 12, 12));
+    m_column->setMargins(QMargins(listInset, listInset, listInset, listInset));
     m_emptyState = buildEmptyState();
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -147,7 +150,8 @@ QWidget *MenuBarView::buildEmptyState()
     auto *empty = new QWidget;
     empty->setObjectName(u"emptyState"_s);
     auto *column = new QVBoxLayout(empty);
-    column->setContentsMargins(30, 30, 30, 30);
+    constexpr int inset = listInset + 30;
+    column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(8);
     column->addWidget(new SymbolLabel(u"server.rack"_s, 28, QFont::Normal, Palette::secondary()), 0, Qt::AlignHCenter);
     column->addWidget(

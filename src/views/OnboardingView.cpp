@@ -14,6 +14,7 @@
 #include "AppIcon.h"
 #include "ColorScales.h"
 #include "Divider.h"
+#include "ElidedLabel.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
@@ -51,7 +52,7 @@ QVBoxLayout *stepTitles(const QString &title, const QString &introduction)
 {
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
-    titles->addWidget(Labels::make(title, Fonts::system(16, QFont::Bold)));
+    titles->addWidget(wrappingLabel(title, Fonts::system(16, QFont::Bold), Palette::primary()));
     titles->addWidget(wrappingLabel(introduction, Fonts::system(11), Palette::secondary()));
     return titles;
 }
@@ -420,14 +421,14 @@ QWidget *OnboardingView::buildHardwareStep()
     identityRow->addWidget(tile);
     auto *identityTexts = new QVBoxLayout;
     identityTexts->setSpacing(1);
-    m_identity = Labels::make(QString(), Fonts::system(13, QFont::Bold));
+    // Model and CPU brand can be long: both lines wrap in the room beside the tile.
+    m_identity = wrappingLabel(QString(), Fonts::system(13, QFont::Bold), Palette::primary());
     m_identity->setObjectName(u"identity"_s);
-    m_identityDetail = Labels::make(QString(), Fonts::system(10), Palette::secondary());
+    m_identityDetail = wrappingLabel(QString(), Fonts::system(10), Palette::secondary());
     m_identityDetail->setObjectName(u"identityDetail"_s);
     identityTexts->addWidget(m_identity);
     identityTexts->addWidget(m_identityDetail);
-    identityRow->addLayout(identityTexts);
-    identityRow->addStretch();
+    identityRow->addLayout(identityTexts, 1);
     layout->addWidget(identity);
 
     // The hardware card frame, in the tour's lighter form: radius 8, no outline, spacing 8.
@@ -455,10 +456,8 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->column()->addLayout(boxes);
         return frame;
     };
-    m_chip = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::secondary());
-    m_chip->setObjectName(u"chip"_s);
-    m_thermalState = Labels::make(QString(), Fonts::system(9, QFont::Medium));
-    m_thermalState->setObjectName(u"thermalState"_s);
+    m_chip = Labels::oneLine(Fonts::monospaced(9, QFont::Bold), Palette::secondary(), u"chip"_s);
+    m_thermalState = Labels::oneLine(Fonts::system(9, QFont::Medium), Palette::primary(), u"thermalState"_s);
     layout->addWidget(card(u"cpu"_s, Palette::blue(), u"Live System Utilization"_s, m_chip, 0));
     layout->addWidget(
         card(u"thermometer.medium"_s, Palette::orange(), u"Live Thermals & Sensors"_s, m_thermalState, 3));
@@ -488,8 +487,8 @@ QWidget *OnboardingView::buildPinningStep()
     pillRow->setContentsMargins(8, 3, 8, 3);
     pillRow->setSpacing(6);
     pillRow->addWidget(new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()));
-    m_preview = Labels::make(QString(), Fonts::monospaced(11, QFont::DemiBold));
-    m_preview->setObjectName(u"menuBarPreview"_s);
+    // Seven pins make a text wider than the window: it is cut short in the pill.
+    m_preview = Labels::oneLine(Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"menuBarPreview"_s);
     pillRow->addWidget(m_preview);
     barRow->addWidget(pill);
     layout->addWidget(bar);
@@ -862,8 +861,8 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
     const HardwareTexts texts = hardwareTexts(info);
     Labels::setText(m_identity, texts.identity);
     Labels::setText(m_identityDetail, texts.detail);
-    Labels::setText(m_chip, texts.chip);
-    Labels::setText(m_thermalState, texts.thermalState);
+    m_chip->setFullText(texts.chip);
+    m_thermalState->setFullText(texts.thermalState);
     Labels::setColor(m_thermalState, texts.thermalColor);
     for (std::size_t index = 0; index < 3; ++index) {
         m_boxes[index]->display(texts.utilisation[index]);
@@ -873,6 +872,6 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
 
 void OnboardingView::syncPinning()
 {
-    Labels::setText(m_preview, liveMenuBarPreview());
+    m_preview->setFullText(liveMenuBarPreview());
     m_pinChecklist->sync();
 }

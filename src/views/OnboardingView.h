@@ -16,6 +16,7 @@
 #include "models/MenuBarItem.h"
 #include "models/Server.h"
 
+class ElidedLabel;
 class HostReadings;
 class PinChecklist;
 class ProminentButton;
@@ -133,10 +134,10 @@ private:
     ServerCardView *m_demoCard = nullptr;
     QLabel *m_identity = nullptr;
     QLabel *m_identityDetail = nullptr;
-    QLabel *m_chip = nullptr;
-    QLabel *m_thermalState = nullptr;
+    ElidedLabel *m_chip = nullptr;
+    ElidedLabel *m_thermalState = nullptr;
     std::array<MetricBoxView *, 6> m_boxes = {};
-    QLabel *m_preview = nullptr;
+    ElidedLabel *m_preview = nullptr;
     PinChecklist *m_pinChecklist = nullptr;
     ViewSync *m_sync = nullptr;
 };

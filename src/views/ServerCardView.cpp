@@ -19,6 +19,7 @@
 #include "ElidedLabel.h"
 #include "Fonts.h"
 #include "Labels.h"
+#include "LineLimitedLabel.h"
 #include "MetricBarView.h"
 #include "Palette.h"
 #include "PlainButton.h"
@@ -292,11 +293,10 @@ QWidget *ServerCardView::buildPart(Part which)
                 u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),
             0,
             Qt::AlignVCenter);
-        m_errorText = Labels::make(QString(), Fonts::caption2(), Palette::red());
-        m_errorText->setTextFormat(Qt::PlainText);
-        m_errorText->setWordWrap(true);
-        // At most two lines: the rest is cut.
-        m_errorText->setMaximumHeight(m_errorText->fontMetrics().lineSpacing() * 2);
+        m_errorText = new LineLimitedLabel(2);
+        m_errorText->setObjectName(u"errorText"_s);
+        m_errorText->setFont(Fonts::caption2());
+        Labels::setColor(m_errorText, Palette::red());
         m_errorText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         error->addWidget(m_errorText, 1);
         return errorBox;
@@ -457,8 +457,8 @@ void ServerCardView::syncBody()
     showPart(pausedPart, paused);
     showPart(checkingPart, waiting);
     showPart(errorPart, failed);
-    if (failed && m_errorText->text() != *server.metrics->errorMessage)
-        m_errorText->setText(*server.metrics->errorMessage);
+    if (failed)
+        m_errorText->setFullText(*server.metrics->errorMessage);
 
     const bool barsWereShown = m_parts[barsPart] && !m_parts[barsPart]->isHidden();
     showPart(barsPart, shown);

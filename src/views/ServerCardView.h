@@ -8,6 +8,7 @@
 
 class ContainerListView;
 class ElidedLabel;
+class LineLimitedLabel;
 class MetricBarView;
 class PlainButton;
 class QHBoxLayout;
@@ -147,7 +148,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QHBoxLayout *m_headerRow = nullptr;
     std::array<QWidget *, partCount> m_parts {};
-    QLabel *m_errorText = nullptr;
+    LineLimitedLabel *m_errorText = nullptr;
     std::array<MetricBarView *, 5> m_bars {};
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;

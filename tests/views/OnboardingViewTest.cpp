@@ -17,6 +17,7 @@
 #include "support/ViewFixture.h"
 #include "views/AppIcon.h"
 #include "views/ContainerListView.h"
+#include "views/ElidedLabel.h"
 #include "views/MetricBarView.h"
 #include "views/Palette.h"
 #include "views/PlainButton.h"
@@ -99,9 +100,12 @@ MacHardwareInfo snapshot()
     };
 }
 
+// A text cut short on screen is read whole.
 QString textOf(const QWidget &root, const char *name)
 {
     const auto *label = root.findChild<QLabel *>(QString::fromLatin1(name));
+    if (const auto *elided = qobject_cast<const ElidedLabel *>(label))
+        return elided->fullText();
     return label ? label->text() : u"<missing>"_s;
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "services/PinRules.h"
+#include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/ContainerListView.h"
@@ -631,6 +632,59 @@ TEST_F(Card, LongNameAndHostAreCutAndTheButtonsStayInside)
     }
     savePng(*view, u"card-long-name"_s);
 }
+
+struct ErrorCase
+{
+    const char *name;
+    QString error;
+    int lines;
+    bool cut;
+};
+
+class ErrorBox : public Card, public testing::WithParamInterface<ErrorCase>
+{
+};
+
+// At most two lines; a longer text ends its second line with an ellipsis and is read whole.
+TEST_P(ErrorBox, WrapsOntoTwoLinesAndMarksTheCut)
+{
+    Server server = remoteServer(u"backup"_s);
+    server.metrics = withError(GetParam().error);
+    const auto view = card(server);
+    view->resize(view->width(), view->heightForWidth(view->width()));
+    settleEvents();
+    auto *text = view->findChild<QLabel *>(u"errorText"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name), GetParam().error);
+    const QStringList shown = text->text().split(u'\n');
+    ASSERT_EQ(shown.size(), GetParam().lines) << text->text().toStdString();
+    EXPECT_EQ(shown.last().endsWith(u'…'), GetParam().cut) << shown.last().toStdString();
+    // What is shown is the text from its start, lines joined by a space where the text broke them.
+    QString joined = shown.join(u' ');
+    if (GetParam().cut)
+        joined = joined.chopped(1).trimmed();
+    QString whole = GetParam().error;
+    whole.replace(u'\n', u' ');
+    EXPECT_TRUE(whole.startsWith(joined)) << joined.toStdString();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+    EXPECT_EQ(LayoutCheck::overflows(*view), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServerCardView,
+    ErrorBox,
+    testing::Values(ErrorCase { "Short", u"Connection refused"_s, 1, false },
+                    ErrorCase { "Long",
+                                u"ssh: connect to host backup.eu-west-1.internal.example.com port 22: Connection "
+                                u"timed out while waiting for the banner exchange to finish after thirty seconds"_s,
+                                2,
+                                true },
+                    // The text's own line breaks count; the last line takes the rest.
+                    ErrorCase { "OwnLineBreaks",
+                                u"Warning: Permanently added 'backup' to known hosts.\nPermission denied.\nClosed"_s,
+                                2,
+                                false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Card, PinSubmenuMarksPinnedRowsAndARowTogglesAndSaves)
 {
