@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -468,6 +469,16 @@ QWidget *AddServerSheet::importListView()
     return m_importList;
 }
 
+void AddServerSheet::focusInEvent(QFocusEvent *event)
+{
+    SheetPage::focusInEvent(event);
+    // Whoever focuses the page (the dashboard, as it opens the sheet) reaches the first field. Not
+    // through a focus proxy: with one, Tab takes the page (and so the field) as its next stop before
+    // the Close button and the tab switch above it, and never reaches them.
+    if (!m_manualForm->isHidden())
+        m_nameField->setFocus(event->reason());
+}
+
 void AddServerSheet::sync()
 {
     // Read once per sync, for the count and the list alike.
@@ -476,8 +487,6 @@ void AddServerSheet::sync()
     const bool manual = m_ui.addServerTab() == 0;
     m_manualForm->setVisible(manual);
     m_importList->setVisible(!manual);
-    // Whoever focuses the page (the dashboard, as it opens the sheet) reaches the first field.
-    setFocusProxy(manual ? m_nameField : nullptr);
     syncManualForm();
     syncImportList(detectedHosts);
 }

@@ -21,6 +21,7 @@
 #include "SettingsView.h"
 #include "Spinner.h"
 #include "SymbolLabel.h"
+#include "TabOrder.h"
 #include "ViewSync.h"
 #include "models/UIState.h"
 #include "services/ServerStore.h"
@@ -199,6 +200,8 @@ void MenuBarView::sync()
 
     syncCards();
     syncSheet();
+    // New cards and sheets come last in Qt's own order, after the footer.
+    TabOrder::followLayout(this);
 }
 
 void MenuBarView::syncCards()
