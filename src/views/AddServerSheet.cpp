@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Labels.h"
 #include "Palette.h"
@@ -139,6 +140,7 @@ public:
         setFont(Fonts::body());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(22);
+        FocusRing::attach(this, 5);
     }
 
 protected:
@@ -155,11 +157,6 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::withOpacity(Palette::primary(), 0.08));
             painter.drawRoundedRect(shape, 5, 5);
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(Palette::withOpacity(Palette::blue(), 0.5), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
         }
         painter.setPen(Palette::primary());
         painter.setFont(font());
@@ -456,6 +453,7 @@ QWidget *AddServerSheet::importListView()
     m_rowsScroll->setObjectName(u"importRows"_s);
     m_rowsScroll->setWidgetResizable(true);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(m_rowsScroll);
     m_rowsScroll->setFrameShape(QFrame::StyledPanel);
     auto *rows = new QWidget;
     rows->setBackgroundRole(QPalette::Base);

@@ -10,6 +10,7 @@
 #include "AddServerSheet.h"
 #include "AnimatedColumn.h"
 #include "Divider.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Labels.h"
 #include "MacInfoSheet.h"
@@ -88,6 +89,7 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(m_scroll);
     m_scroll->setMaximumHeight(listMaximumHeight);
     auto *list = new QWidget;
     auto *listLayout = new QVBoxLayout(list);

@@ -14,6 +14,7 @@
 #include "AppIcon.h"
 #include "ColorScales.h"
 #include "Divider.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
@@ -229,6 +230,7 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
