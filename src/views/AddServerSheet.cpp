@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Labels.h"
 #include "Palette.h"
@@ -139,6 +141,7 @@ public:
         setFont(Fonts::body());
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(22);
+        FocusRing::attach(this, 5);
     }
 
 protected:
@@ -155,11 +158,6 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::withOpacity(Palette::primary(), 0.08));
             painter.drawRoundedRect(shape, 5, 5);
-        }
-        if (hasFocus()) {
-            painter.setPen(QPen(Palette::withOpacity(Palette::blue(), 0.5), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
         }
         painter.setPen(Palette::primary());
         painter.setFont(font());
@@ -458,6 +456,7 @@ QWidget *AddServerSheet::importListView()
     m_rowsScroll->setObjectName(u"importRows"_s);
     m_rowsScroll->setWidgetResizable(true);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(m_rowsScroll);
     m_rowsScroll->setFrameShape(QFrame::StyledPanel);
     auto *rows = new QWidget;
     rows->setBackgroundRole(QPalette::Base);
@@ -471,6 +470,16 @@ QWidget *AddServerSheet::importListView()
     return m_importList;
 }
 
+void AddServerSheet::focusInEvent(QFocusEvent *event)
+{
+    SheetPage::focusInEvent(event);
+    // Whoever focuses the page (the dashboard, as it opens the sheet) reaches the first field. Not
+    // through a focus proxy: with one, Tab takes the page (and so the field) as its next stop before
+    // the Close button and the tab switch above it, and never reaches them.
+    if (!m_manualForm->isHidden())
+        m_nameField->setFocus(event->reason());
+}
+
 void AddServerSheet::sync()
 {
     // Read once per sync, for the count and the list alike.
@@ -479,8 +488,6 @@ void AddServerSheet::sync()
     const bool manual = m_ui.addServerTab() == 0;
     m_manualForm->setVisible(manual);
     m_importList->setVisible(!manual);
-    // Whoever focuses the page (the dashboard, as it opens the sheet) reaches the first field.
-    setFocusProxy(manual ? m_nameField : nullptr);
     syncManualForm();
     syncImportList(detectedHosts);
 }

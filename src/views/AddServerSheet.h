@@ -60,6 +60,9 @@ public:
 
     void sync();
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+
 private:
     QWidget *buildHeader();
     QWidget *buildTabSwitch();

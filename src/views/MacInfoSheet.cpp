@@ -14,6 +14,7 @@
 #include "ColorScales.h"
 #include "Divider.h"
 #include "ElidedLabel.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
@@ -311,6 +312,7 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(m_scroll);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(content);
     m_scroll->viewport()->setAutoFillBackground(false);

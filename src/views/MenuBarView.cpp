@@ -10,6 +10,7 @@
 #include "AddServerSheet.h"
 #include "AnimatedColumn.h"
 #include "Divider.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Labels.h"
 #include "MacInfoSheet.h"
@@ -21,6 +22,7 @@
 #include "SettingsView.h"
 #include "Spinner.h"
 #include "SymbolLabel.h"
+#include "TabOrder.h"
 #include "ViewSync.h"
 #include "models/UIState.h"
 #include "services/ServerStore.h"
@@ -90,6 +92,7 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(m_scroll);
     m_scroll->setMaximumHeight(listMaximumHeight);
     auto *list = new QWidget;
     auto *listLayout = new QVBoxLayout(list);
@@ -203,6 +206,8 @@ void MenuBarView::sync()
 
     syncCards();
     syncSheet();
+    // New cards and sheets come last in Qt's own order, after the footer.
+    TabOrder::followLayout(this);
 }
 
 void MenuBarView::syncCards()

@@ -15,6 +15,7 @@
 #include "ColorScales.h"
 #include "Divider.h"
 #include "ElidedLabel.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "HardwareCard.h"
 #include "HardwareReadings.h"
@@ -230,6 +231,7 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+#include "FocusRing.h"
 #include "SymbolLabel.h"
 
 namespace
@@ -27,6 +28,7 @@ PlainButton::PlainButton(QWidget *parent)
     m_layout->setSpacing(0);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this);
     // Label widgets take their text role from the background role they inherit: with a button's,
     // they would draw in the button text colour instead of the one their palette gives them.
     setBackgroundRole(QPalette::Window);

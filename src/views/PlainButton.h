@@ -8,7 +8,8 @@
 class QBoxLayout;
 
 // A borderless button whose whole rectangle is clickable, gaps included: its label is whatever
-// widgets the caller puts into its layout, and those never take the mouse. Dims while pressed.
+// widgets the caller puts into its layout, and those never take the mouse. Dims while pressed; shows the
+// focus ring round its face.
 class PlainButton : public QAbstractButton
 {
     Q_OBJECT

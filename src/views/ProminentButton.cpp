@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Palette.h"
 
@@ -28,6 +29,7 @@ ProminentButton::ProminentButton(const QString &text, ControlSize controlSize, Q
     setFont(Fonts::system(controlSize == Small ? 11 : controlSize == Regular ? 13 : 15, QFont::Medium));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    FocusRing::attach(this, 5);
 }
 
 QSize ProminentButton::sizeHint() const
@@ -50,11 +52,6 @@ void ProminentButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(QRectF(rect()), 5, 5);
-    if (hasFocus()) {
-        painter.setPen(QPen(Palette::withOpacity(Palette::blue(), 0.5), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 5, 5);
-    }
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextHideMnemonic, text());

@@ -28,6 +28,7 @@
 #include "StatusDot.h"
 #include "SymbolLabel.h"
 #include "Symbols.h"
+#include "TabOrder.h"
 #include "ViewSync.h"
 #include "models/UIState.h"
 #include "services/DisplayFormat.h"
@@ -391,6 +392,8 @@ void ServerCardView::sync()
     syncFrame();
     syncHeader();
     syncBody();
+    // The body's parts are built as they are first needed, after the card's header.
+    TabOrder::followLayout(this);
 }
 
 bool ServerCardView::isDragged() const

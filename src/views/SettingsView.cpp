@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "Divider.h"
+#include "FocusRing.h"
 #include "Fonts.h"
 #include "Labels.h"
 #include "LinkRow.h"
@@ -134,6 +135,7 @@ SettingsView::SettingsView(ServerStore &store, UIState &ui, QWidget *parent, std
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FocusRing::attach(scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *list = new QWidget;
     auto *listLayout = new QVBoxLayout(list);
