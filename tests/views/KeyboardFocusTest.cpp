@@ -1,9 +1,12 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QImage>
 #include <QTest>
 
@@ -263,8 +266,17 @@ TEST_P(KeyboardFocusPages, TabReachesEveryControlAndShowsWhereItIs)
         EXPECT_NE(withFocus, around(*focused)) << describe(focused).toStdString();
         focused->setFocus(Qt::TabFocusReason);
     });
+    // Tab stops once in an exclusive group of buttons, at its checked one; the arrow keys move on.
+    const auto reached = [&](QWidget *control) {
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        if (!button || !button->group() || !button->group()->exclusive())
+            return chain.contains(control);
+        const QList<QAbstractButton *> members = button->group()->buttons();
+        return std::any_of(
+            members.begin(), members.end(), [&](QAbstractButton *member) { return chain.contains(member); });
+    };
     for (QWidget *control : controls)
-        EXPECT_TRUE(chain.contains(control)) << "not reached: " << describe(control).toStdString();
+        EXPECT_TRUE(reached(control)) << "not reached: " << describe(control).toStdString();
     EXPECT_EQ(pictured, !GetParam().pictured.isEmpty());
 }
 
