@@ -12,8 +12,8 @@
 
 #include "models/UIState.h"
 #include "services/ServerStore.h"
-#include "views/MenuBarView.h"
-#include "views/ServerCardView.h"
+#include "views/card/ServerCardView.h"
+#include "views/dashboard/MenuBarView.h"
 
 using namespace Qt::StringLiterals;
 

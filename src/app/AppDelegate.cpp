@@ -11,9 +11,9 @@
 #include "PopoverWindow.h"
 #include "StatusItem.h"
 #include "models/UIState.h"
-#include "views/AppIcon.h"
-#include "views/MenuBarView.h"
-#include "views/OnboardingView.h"
+#include "views/dashboard/MenuBarView.h"
+#include "views/kit/AppIcon.h"
+#include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

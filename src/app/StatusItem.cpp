@@ -10,7 +10,7 @@
 #include <QDBusPendingReply>
 
 #include "StatusNotifierItem.h"
-#include "views/Symbols.h"
+#include "views/kit/Symbols.h"
 
 using namespace Qt::StringLiterals;
 

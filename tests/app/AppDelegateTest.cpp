@@ -11,8 +11,8 @@
 #include "models/UIState.h"
 #include "services/PinRules.h"
 #include "support/StoreFixture.h"
-#include "views/MenuBarView.h"
-#include "views/OnboardingView.h"
+#include "views/dashboard/MenuBarView.h"
+#include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -9,7 +9,7 @@
 #include "StatusItem.h"
 #include "models/UIState.h"
 #include "support/StoreFixture.h"
-#include "views/OnboardingView.h"
+#include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "views/SymbolLabel.h"
+#include "views/kit/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
 

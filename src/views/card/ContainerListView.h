@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+
+#include "models/ContainerInfo.h"
+#include "models/Server.h"
+#include "views/card/CardServices.h"
+
+class ElidedLabel;
+class PlainButton;
+class QVBoxLayout;
+class ServerStore;
+class Spinner;
+class StatusDot;
+class SymbolLabel;
+class UIState;
+class ViewSync;
+
+// The containers of one server inside its card, one row each, keyed by container id: state dot,
+// name and image, status, a shell button and a restart button. One restart runs at a time across
+// every card, marked by UIState::restartingContainerId.
+class ContainerListView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContainerListView)
+
+public:
+    // One row's widgets, for the card's sync and for tests.
+    struct Row
+    {
+        QWidget *panel = nullptr;
+        StatusDot *dot = nullptr;
+        ElidedLabel *name = nullptr;
+        ElidedLabel *image = nullptr;
+        ElidedLabel *status = nullptr;
+        PlainButton *shell = nullptr;
+        SymbolLabel *shellSymbol = nullptr;
+        PlainButton *restart = nullptr;
+        SymbolLabel *restartSymbol = nullptr;
+        Spinner *restartSpinner = nullptr;
+    };
+
+    ContainerListView(const Server &server,
+                      const QList<ContainerInfo> &containers,
+                      ServerStore &store,
+                      UIState &ui,
+                      CardServices services,
+                      QWidget *parent = nullptr);
+
+    void setContainers(const Server &server, const QList<ContainerInfo> &containers);
+    void sync();
+
+    // The rows in the order shown.
+    [[nodiscard]] QList<Row> rows() const;
+
+private:
+    Row makeRow();
+    void syncRow(const Row &row, const ContainerInfo &container);
+    // Marks the container, runs the restart (which refreshes the server after a success) and
+    // clears the mark when it ends, also when this list is gone by then. Does nothing while any
+    // container is marked.
+    void restart(const QString &containerId);
+
+    Server m_server;
+    QList<ContainerInfo> m_containers;
+    ServerStore &m_store;
+    UIState &m_ui;
+    CardServices m_services;
+    ViewSync *m_sync;
+    QVBoxLayout *m_layout;
+    QHash<QString, Row> m_rows;
+    QList<QString> m_order;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+
+#include "views/card/CardServices.h"
+
+class AnimatedColumn;
+class LinkButton;
+class PlainButton;
+class QLabel;
+class QLocale;
+class QScrollArea;
+class ServerCardView;
+class ServerStore;
+class Spinner;
+class UIState;
+class ViewSync;
+
+// The dashboard: header with its four buttons, one card per server (or the empty state), the
+// footer with the last refresh's time and two links. Shows the sheet whose flag is set in its place.
+class MenuBarView final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MenuBarView)
+
+public:
+    static constexpr QSize size { 400, 560 };
+    static constexpr int listMaximumHeight = 520;
+
+    static constexpr int cardMoveMilliseconds = 250;
+    static constexpr int dragMoveMilliseconds = 200;
+    static constexpr int expandMilliseconds = 200; // a card opening or closing its container list
+
+    MenuBarView(ServerStore &store, UIState &ui, QWidget *parent = nullptr);
+    // `services` go to every card (tests pass their own readings and terminal).
+    MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent = nullptr);
+
+    void sync();
+    // "Updated " and the time of day with seconds in the locale's style, no date and no zone.
+    [[nodiscard]] static QString updatedText(const QDateTime &date, const QLocale &locale);
+
+    // What is shown now, for tests: the cards in order, and the sheet page (null: the dashboard).
+    [[nodiscard]] QList<ServerCardView *> cards() const;
+    [[nodiscard]] QWidget *sheet() const;
+    [[nodiscard]] AnimatedColumn *column() const;
+
+private:
+    enum class Sheet
+    {
+        none,
+        addServer,
+        settings,
+        hardware
+    };
+
+    QWidget *buildHeader();
+    QWidget *buildEmptyState();
+    QWidget *buildFooter();
+    void syncCards();
+    void syncSheet();
+    [[nodiscard]] Sheet wantedSheet() const;
+
+    ServerStore &m_store;
+    UIState &m_ui;
+    CardServices m_services;
+    ViewSync *m_sync;
+    QWidget *m_dashboard;
+    PlainButton *m_refreshButton;
+    QWidget *m_refreshIcon;
+    Spinner *m_refreshSpinner;
+    QScrollArea *m_scroll;
+    AnimatedColumn *m_column;
+    QWidget *m_emptyState;
+    QHash<QUuid, ServerCardView *> m_cards;
+    QLabel *m_updated;
+    QPointer<QWidget> m_sheet;
+    Sheet m_sheetKind = Sheet::none;
+    bool m_expandToggled = false; // since the last sync
+};

@@ -1,0 +1,22 @@
+#include "views/kit/HardwareCard.h"
+
+#include <QVBoxLayout>
+
+#include "views/kit/Palette.h"
+
+HardwareCard::HardwareCard(int inset, QWidget *parent)
+    : RoundedPanel(parent)
+    , m_column(new QVBoxLayout(this))
+{
+    setFill(Palette::withOpacity(Palette::primary(), 0.04));
+    setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+    setRadius(10);
+    m_column->setContentsMargins(inset, inset, inset, inset);
+    m_column->setSpacing(10);
+    m_column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+QVBoxLayout *HardwareCard::column() const
+{
+    return m_column;
+}
