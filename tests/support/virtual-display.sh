@@ -17,11 +17,11 @@ fail() {
     exit 1
 }
 
-# wait_for <what> <command...>: polls for up to 20 seconds.
+# wait_for <what> <command...>: polls for up to 60 seconds (a loaded machine starts X programs slowly).
 wait_for() {
     local what=$1
     shift
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if "$@"; then return 0; fi
         sleep 0.1
     done
