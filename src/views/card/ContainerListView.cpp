@@ -15,6 +15,7 @@
 #include "views/kit/Spinner.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -58,7 +59,7 @@ ContainerListView::Row ContainerListView::makeRow()
 {
     Row row;
     auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+    panel->setFill(Tints::rowFill());
     panel->setRadius(4);
     row.panel = panel;
     auto *line = new QHBoxLayout(panel);

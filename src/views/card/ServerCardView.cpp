@@ -33,6 +33,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/TabOrder.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -225,7 +226,7 @@ void ServerCardView::buildThermalBadge()
     m_thermalBadge->setVisible(false);
     m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
     auto *thermalChip = new RoundedPanel;
-    thermalChip->setFill(Palette::withOpacity(Palette::orange(), 0.12));
+    thermalChip->setFill(Tints::pill(Palette::orange()));
     thermalChip->setRadius(4);
     auto *thermalRow = new QHBoxLayout(thermalChip);
     thermalRow->setContentsMargins(5, 2, 5, 2);
@@ -321,7 +322,7 @@ QWidget *ServerCardView::buildPart(Part which)
         auto *button = new PlainButton;
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         auto *toggleChip = new RoundedPanel;
-        toggleChip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+        toggleChip->setFill(Tints::chipFill());
         toggleChip->setRadius(6);
         auto *toggle = new QHBoxLayout(toggleChip);
         toggle->setContentsMargins(8, 5, 8, 5);
@@ -352,7 +353,7 @@ QWidget *ServerCardView::buildPart(Part which)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
         auto *hardwareChip = new RoundedPanel;
-        hardwareChip->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+        hardwareChip->setFill(Tints::rowFill());
         hardwareChip->setRadius(6);
         auto *hardware = new QHBoxLayout(hardwareChip);
         hardware->setContentsMargins(8, 5, 8, 5);
@@ -405,11 +406,11 @@ bool ServerCardView::isDragged() const
 void ServerCardView::syncFrame()
 {
     const bool dragged = isDragged();
-    setFill(Palette::withOpacity(Palette::primary(), dragged ? 0.08 : 0.04));
+    setFill(dragged ? Palette::withOpacity(Palette::primary(), 0.08) : Tints::cardFill());
     if (dragged)
         setStroke(Palette::withOpacity(Palette::blue(), 0.6), 1.5);
     else
-        setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+        setStroke(Tints::cardStroke(), 1);
     setOpacity(dragged ? 0.6 : 1);
     // A widget cannot be scaled: the dragged frame is drawn 1% inside each edge instead (0.98).
     setInset(dragged ? QMarginsF(width() * 0.01, height() * 0.01, width() * 0.01, height() * 0.01) : QMarginsF());

@@ -23,6 +23,7 @@
 #include "views/kit/Spinner.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/TabOrder.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 #include "views/sheets/AddServerSheet.h"
 #include "views/sheets/MacInfoSheet.h"
@@ -41,7 +42,7 @@ LinkButton *linkChip(
 {
     auto *link = new LinkButton(url);
     auto *chip = new RoundedPanel;
-    chip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+    chip->setFill(Tints::chipFill());
     chip->setRadius(4);
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(6, 2, 6, 2);
@@ -114,7 +115,7 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
 QWidget *MenuBarView::buildHeader()
 {
     auto *header = new RoundedPanel;
-    header->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+    header->setFill(Tints::headerFill());
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(10);
@@ -175,7 +176,7 @@ QWidget *MenuBarView::buildEmptyState()
 QWidget *MenuBarView::buildFooter()
 {
     auto *footer = new RoundedPanel;
-    footer->setFill(Palette::withOpacity(Palette::primary(), 0.02));
+    footer->setFill(Tints::footerFill());
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(14, 8, 14, 8);
     m_updated = Labels::make(QString(), Fonts::system(10), Palette::secondary());

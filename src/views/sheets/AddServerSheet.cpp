@@ -26,6 +26,7 @@
 #include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -376,7 +377,7 @@ QWidget *AddServerSheet::manualFormView()
     form->addLayout(userRow);
 
     auto *dockerBox = new RoundedPanel;
-    dockerBox->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+    dockerBox->setFill(Tints::rowFill());
     dockerBox->setRadius(8);
     auto *docker = new QVBoxLayout(dockerBox);
     docker->setContentsMargins(10, 10, 10, 10);

@@ -28,6 +28,7 @@
 #include "views/kit/RoundedPanel.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -164,13 +165,12 @@ public:
         m_pin->setVisible(pinned);
         Labels::setText(m_badge, pinned ? u"✓ Pinned"_s : u"Pin to Bar +"_s);
         Labels::setColor(m_badge, pinned ? QColor(Qt::white) : Palette::blue());
-        m_badgePanel->setFill(pinned ? Palette::blue() : Palette::withOpacity(Palette::blue(), 0.12));
-        m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
-                                : Palette::withOpacity(Palette::primary(), 0.03));
+        m_badgePanel->setFill(pinned ? Palette::blue() : Tints::pill(Palette::blue()));
+        m_panel->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
         if (pinned)
             m_panel->setStroke(Palette::blue(), 1.5);
         else
-            m_panel->setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+            m_panel->setStroke(Tints::cardStroke(), 1);
         const QString help = pinned ? u"Click to remove "_s + m_title + u" from menu bar"_s
                                     : u"Click to add "_s + m_title + u" to menu bar"_s;
         if (toolTip() != help)
@@ -225,8 +225,7 @@ public:
             m_check->setSymbol(u"checkmark.circle.fill"_s, 12, QFont::Normal, Palette::blue());
         else
             m_check->setSymbol(u"circle"_s, 12, QFont::Normal, Palette::withOpacity(Palette::secondary(), 0.5));
-        m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
-                                : Palette::withOpacity(Palette::primary(), 0.03));
+        m_panel->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
         m_panel->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
     }
 
@@ -268,7 +267,7 @@ public:
         Labels::setText(m_category, sensor.category);
         Labels::setText(m_temperature, DisplayFormat::fixed(sensor.tempCelsius, 1) + u" °C"_s);
         Labels::setColor(m_temperature, color);
-        m_pill->setFill(Palette::withOpacity(color, 0.12));
+        m_pill->setFill(Tints::pill(color));
     }
 
 private:
@@ -326,13 +325,13 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
 QWidget *MacInfoSheet::buildHeader()
 {
     auto *header = new RoundedPanel;
-    header->setFill(Palette::withOpacity(Palette::primary(), 0.03));
+    header->setFill(Tints::headerFill());
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
 
     auto *tile = new RoundedPanel;
-    tile->setFill(Palette::withOpacity(Palette::blue(), 0.15));
+    tile->setFill(Tints::tile(Palette::blue()));
     tile->setRadius(10);
     tile->setFixedSize(38, 38);
     auto *tileLayout = new QHBoxLayout(tile);
@@ -534,7 +533,7 @@ PlainButton *MacInfoSheet::presetButton(const QString &text,
     button->setAccessibleName(text);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+    panel->setFill(Tints::chipFill());
     panel->setRadius(6);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 6, 0, 6);

@@ -29,6 +29,7 @@
 #include "views/kit/Product.h"
 #include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 #include "views/tour/OnboardingView.h"
 
@@ -40,7 +41,7 @@ namespace
 RoundedPanel *card(int spacing, QVBoxLayout **column)
 {
     auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+    panel->setFill(Tints::cardFill());
     panel->setRadius(8);
     *column = new QVBoxLayout(panel);
     (*column)->setContentsMargins(12, 12, 12, 12);
@@ -297,7 +298,7 @@ QWidget *SettingsView::buildReplayButton()
     button->setObjectName(u"replay"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *background = new RoundedPanel;
-    background->setFill(Palette::withOpacity(Palette::primary(), 0.04));
+    background->setFill(Tints::chipFill());
     background->setRadius(6);
     auto *row = new QHBoxLayout(background);
     row->setContentsMargins(10, 7, 10, 7);
@@ -325,7 +326,7 @@ QWidget *SettingsView::buildSupportCard()
     title->addWidget(Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     title->addStretch(1);
     title->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
-                                         Palette::withOpacity(Palette::green(), 0.12),
+                                         Tints::pill(Palette::green()),
                                          4,
                                          QMargins(6, 2, 6, 2)));
     column->addLayout(title);
@@ -344,7 +345,7 @@ QWidget *SettingsView::buildSupportCard()
                                    12,
                                    Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
                                    Palette::blue(),
-                                   Palette::withOpacity(Palette::blue(), 0.12),
+                                   Tints::pill(Palette::blue()),
                                    7);
     donation->setObjectName(u"donationLink"_s);
     column->addWidget(donation);
@@ -354,7 +355,7 @@ QWidget *SettingsView::buildSupportCard()
                       12,
                       Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
                       Palette::primary(),
-                      Palette::withOpacity(Palette::primary(), 0.04),
+                      Tints::chipFill(),
                       6);
     website->setObjectName(u"websiteLink"_s);
     column->addWidget(website);

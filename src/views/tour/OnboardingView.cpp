@@ -35,6 +35,7 @@
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -188,7 +189,7 @@ public:
         , m_value(Labels::make(QString(), Fonts::monospaced(14, QFont::Bold)))
         , m_sub(Labels::make(QString(), Fonts::system(8), Palette::secondary()))
     {
-        setFill(Palette::withOpacity(Palette::primary(), 0.03));
+        setFill(Tints::rowFill());
         setRadius(6);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *layout = column(this, 2, { 0, 6, 0, 6 });
@@ -291,7 +292,7 @@ QWidget *OnboardingView::buildHeader()
 
 QWidget *OnboardingView::buildFooter()
 {
-    auto *footer = panel(Palette::withOpacity(Palette::primary(), 0.02), 0);
+    auto *footer = panel(Tints::footerFill(), 0);
     auto *row = new QHBoxLayout(footer);
     row->setContentsMargins(22, 12, 22, 12);
 
@@ -354,7 +355,7 @@ QWidget *OnboardingView::buildWelcomeStep()
     titles->addWidget(intro, 0, Qt::AlignHCenter);
     layout->addLayout(titles);
 
-    auto *features = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
+    auto *features = panel(Tints::rowFill(), 10);
     features->setStroke(Palette::withOpacity(Palette::primary(), 0.06), 1);
     auto *rows = column(features, 10, { 14, 14, 14, 14 });
     rows->addWidget(featureBullet(u"network"_s,
@@ -412,11 +413,11 @@ QWidget *OnboardingView::buildHardwareStep()
     layout->addLayout(
         stepTitles(u"Apple Silicon Hardware & Thermals"_s, u"Real live telemetry queried directly from your Mac:"_s));
 
-    auto *identity = panel(Palette::withOpacity(Palette::primary(), 0.03), 8);
+    auto *identity = panel(Tints::rowFill(), 8);
     auto *identityRow = new QHBoxLayout(identity);
     identityRow->setContentsMargins(10, 10, 10, 10);
     identityRow->setSpacing(10);
-    auto *tile = panel(Palette::withOpacity(Palette::blue(), 0.15), 8);
+    auto *tile = panel(Tints::tile(Palette::blue()), 8);
     tile->setFixedSize(32, 32);
     column(tile, 0)->addWidget(
         new SymbolLabel(u"macmini.fill"_s, 16, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
@@ -495,7 +496,7 @@ QWidget *OnboardingView::buildPinningStep()
     barRow->addWidget(pill);
     layout->addWidget(bar);
 
-    auto *list = panel(Palette::withOpacity(Palette::primary(), 0.04), 8);
+    auto *list = panel(Tints::cardFill(), 8);
     auto *rows = column(list, 6, { 12, 12, 12, 12 });
     auto *header = new QHBoxLayout;
     header->addWidget(Labels::make(u"PIN TO MENU BAR"_s, Fonts::system(10, QFont::Bold), Palette::secondary()));
@@ -574,7 +575,7 @@ QWidget *OnboardingView::buildAllSetStep()
     featureRows->addWidget(finish);
     layout->addWidget(features);
 
-    auto *support = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
+    auto *support = panel(Tints::rowFill(), 10);
     auto *supportRows = column(support, 8, { 14, 14, 14, 14 });
     auto *supportHeader = new QHBoxLayout;
     supportHeader->addWidget(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()));
