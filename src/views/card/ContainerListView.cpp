@@ -58,13 +58,8 @@ void ContainerListView::setContainers(const Server &server, const QList<Containe
 ContainerListView::Row ContainerListView::makeRow()
 {
     Row row;
-    auto *panel = new RoundedPanel;
-    panel->setFill(Tints::rowFill());
-    panel->setRadius(4);
+    auto [panel, line] = RoundedPanels::row(Tints::rowFill(), 4, { 6, 3, 6, 3 }, 8);
     row.panel = panel;
-    auto *line = new QHBoxLayout(panel);
-    line->setContentsMargins(6, 3, 6, 3);
-    line->setSpacing(8);
 
     row.dot = new StatusDot(7);
     line->addWidget(row.dot, 0, Qt::AlignVCenter);

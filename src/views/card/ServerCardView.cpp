@@ -284,12 +284,7 @@ QWidget *ServerCardView::buildPart(Part which)
         return row;
     }
     case errorPart: {
-        auto *errorBox = new RoundedPanel;
-        errorBox->setFill(Palette::withOpacity(Palette::red(), 0.1));
-        errorBox->setRadius(6);
-        auto *error = new QHBoxLayout(errorBox);
-        error->setContentsMargins(6, 6, 6, 6);
-        error->setSpacing(6);
+        auto [errorBox, error] = RoundedPanels::row(Palette::withOpacity(Palette::red(), 0.1), 6, { 6, 6, 6, 6 }, 6);
         error->addWidget(
             new SymbolLabel(
                 u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),

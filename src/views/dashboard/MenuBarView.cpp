@@ -114,11 +114,7 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
 
 QWidget *MenuBarView::buildHeader()
 {
-    auto *header = new RoundedPanel;
-    header->setFill(Tints::headerFill());
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto [header, row] = RoundedPanels::row(Tints::headerFill(), 0, { 14, 12, 14, 12 }, 10);
 
     auto *title = new QHBoxLayout;
     title->setSpacing(6);
@@ -175,10 +171,7 @@ QWidget *MenuBarView::buildEmptyState()
 
 QWidget *MenuBarView::buildFooter()
 {
-    auto *footer = new RoundedPanel;
-    footer->setFill(Tints::footerFill());
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(14, 8, 14, 8);
+    auto [footer, row] = RoundedPanels::row(Tints::footerFill(), 0, { 14, 8, 14, 8 });
     m_updated = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     row->addWidget(m_updated);
     row->addStretch(1);

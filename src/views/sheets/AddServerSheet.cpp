@@ -318,12 +318,7 @@ QWidget *AddServerSheet::buildHeader()
 
 QWidget *AddServerSheet::buildTabSwitch()
 {
-    auto *frame = new RoundedPanel;
-    frame->setFill(Palette::withOpacity(Palette::gray(), 0.15));
-    frame->setRadius(6);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    auto [frame, row] = RoundedPanels::row(Palette::withOpacity(Palette::gray(), 0.15), 6, { 2, 2, 2, 2 }, 2);
     m_manualSegment = new Segment(Labels::actionText(u"Manual Entry"_s));
     m_manualSegment->setObjectName(u"manualSegment"_s);
     m_importSegment = new Segment(QString());
@@ -376,12 +371,7 @@ QWidget *AddServerSheet::manualFormView()
         1);
     form->addLayout(userRow);
 
-    auto *dockerBox = new RoundedPanel;
-    dockerBox->setFill(Tints::rowFill());
-    dockerBox->setRadius(8);
-    auto *docker = new QVBoxLayout(dockerBox);
-    docker->setContentsMargins(10, 10, 10, 10);
-    docker->setSpacing(6);
+    auto [dockerBox, docker] = RoundedPanels::column(Tints::rowFill(), 8, { 10, 10, 10, 10 }, 6);
     m_dockerSwitch = new QCheckBox(Labels::actionText(u"Monitor Docker Containers"_s));
     m_dockerSwitch->setObjectName(u"dockerSwitch"_s);
     m_dockerSwitch->setFont(Fonts::system(12, QFont::Medium));

@@ -118,7 +118,6 @@ public:
     MetricBox(const QString &title, MenuBarItem item)
         : m_title(title)
         , m_item(item)
-        , m_panel(new RoundedPanel)
         , m_pin(new SymbolLabel(u"pin.fill"_s, 7, QFont::Normal, Palette::blue()))
         , m_value(new FittedLabel(Fonts::monospaced(15, QFont::Bold)))
         , m_subtitle(Labels::make({}, Fonts::system(8), Palette::secondary(), u"subtitle"_s))
@@ -127,10 +126,8 @@ public:
     {
         setObjectName(u"metricBox."_s + MenuBarItems::rawValue(item));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_panel->setRadius(8);
-        auto *column = new QVBoxLayout(m_panel);
-        column->setContentsMargins(0, 6, 0, 6);
-        column->setSpacing(3);
+        auto [panel, column] = RoundedPanels::column(Qt::transparent, 8, { 0, 6, 0, 6 }, 3);
+        m_panel = panel;
 
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(3);
@@ -180,7 +177,7 @@ public:
 private:
     QString m_title;
     MenuBarItem m_item;
-    RoundedPanel *m_panel;
+    RoundedPanel *m_panel = nullptr;
     SymbolLabel *m_pin;
     FittedLabel *m_value;
     QLabel *m_subtitle;
@@ -231,7 +228,7 @@ public:
 
 private:
     MenuBarItem m_item;
-    RoundedPanel *m_panel;
+    RoundedPanel *m_panel = nullptr;
     QLabel *m_preview;
     SymbolLabel *m_check;
 };
@@ -324,18 +321,10 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
 
 QWidget *MacInfoSheet::buildHeader()
 {
-    auto *header = new RoundedPanel;
-    header->setFill(Tints::headerFill());
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(12);
+    auto [header, row] = RoundedPanels::row(Tints::headerFill(), 0, { 16, 16, 16, 16 }, 12);
 
-    auto *tile = new RoundedPanel;
-    tile->setFill(Tints::tile(Palette::blue()));
-    tile->setRadius(10);
+    auto [tile, tileLayout] = RoundedPanels::row(Tints::tile(Palette::blue()), 10, {});
     tile->setFixedSize(38, 38);
-    auto *tileLayout = new QHBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
     tileLayout->addWidget(new SymbolLabel(u"macmini.fill"_s, 20, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
     row->addWidget(tile);
 
@@ -388,12 +377,9 @@ QWidget *MacInfoSheet::buildThermalsCard()
 {
     auto *card = new HardwareCard(14);
     QHBoxLayout *title = titleRow(u"thermometer.medium"_s, Palette::orange(), u"Live Thermals & Sensors"_s);
-    m_thermalPill = new RoundedPanel;
+    auto [thermalPill, pill] = RoundedPanels::row(Qt::transparent, 12, { 8, 3, 8, 3 }, 5);
+    m_thermalPill = thermalPill;
     m_thermalPill->setObjectName(u"thermalPill"_s);
-    m_thermalPill->setRadius(12);
-    auto *pill = new QHBoxLayout(m_thermalPill);
-    pill->setContentsMargins(8, 3, 8, 3);
-    pill->setSpacing(5);
     m_thermalDot = new StatusDot(7);
     // Cut short rather than widen the card where the font runs wide.
     m_thermalText = new ElidedLabel;

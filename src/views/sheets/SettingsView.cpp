@@ -38,15 +38,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 // One of the light rounded cards of the sheet: a leading column inset 12.
-RoundedPanel *card(int spacing, QVBoxLayout **column)
+FilledPanel<QVBoxLayout> card(int spacing)
 {
-    auto *panel = new RoundedPanel;
-    panel->setFill(Tints::cardFill());
-    panel->setRadius(8);
-    *column = new QVBoxLayout(panel);
-    (*column)->setContentsMargins(12, 12, 12, 12);
-    (*column)->setSpacing(spacing);
-    return panel;
+    return RoundedPanels::column(Tints::cardFill(), 8, { 12, 12, 12, 12 }, spacing);
 }
 
 QCheckBox *toggle(const QString &text, const QFont &font)
@@ -180,8 +174,7 @@ QWidget *SettingsView::buildHeader()
 
 QWidget *SettingsView::buildMenuBarCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(8, &column);
+    auto [panel, column] = card(8);
 
     auto *title = new QHBoxLayout;
     title->addWidget(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()));
@@ -250,8 +243,7 @@ QWidget *SettingsView::buildMenuBarCard()
 
 QWidget *SettingsView::buildMonitoringCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(10, &column);
+    auto [panel, column] = card(10);
     column->addWidget(Labels::make(u"Monitoring Preferences"_s, Fonts::system(11, QFont::Medium), Palette::primary()));
 
     // A caption, its value on the right, and the slider below.
@@ -318,8 +310,7 @@ QWidget *SettingsView::buildReplayButton()
 
 QWidget *SettingsView::buildSupportCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(10, &column);
+    auto [panel, column] = card(10);
 
     auto *title = new QHBoxLayout;
     title->addWidget(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()));

@@ -67,14 +67,6 @@ QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
     return layout;
 }
 
-RoundedPanel *panel(const QColor &fill, qreal radius)
-{
-    auto *result = new RoundedPanel;
-    result->setFill(fill);
-    result->setRadius(radius);
-    return result;
-}
-
 // A prominent button whose label is a row of widgets; the row's own margins are the padding.
 ProminentButton *prominentRowButton(ProminentButton::ControlSize size, QHBoxLayout *&row)
 {
@@ -292,9 +284,7 @@ QWidget *OnboardingView::buildHeader()
 
 QWidget *OnboardingView::buildFooter()
 {
-    auto *footer = panel(Tints::footerFill(), 0);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(22, 12, 22, 12);
+    auto [footer, row] = RoundedPanels::row(Tints::footerFill(), 0, { 22, 12, 22, 12 });
 
     m_back = new QPushButton(Labels::actionText(u"Back"_s));
     m_back->setObjectName(u"backButton"_s);
@@ -355,9 +345,8 @@ QWidget *OnboardingView::buildWelcomeStep()
     titles->addWidget(intro, 0, Qt::AlignHCenter);
     layout->addLayout(titles);
 
-    auto *features = panel(Tints::rowFill(), 10);
+    auto [features, rows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::primary(), 0.06), 1);
-    auto *rows = column(features, 10, { 14, 14, 14, 14 });
     rows->addWidget(featureBullet(u"network"_s,
                                   Palette::blue(),
                                   u"Zero-Agent Architecture"_s,
@@ -390,10 +379,7 @@ QWidget *OnboardingView::buildServersStep()
     m_demoCard->setSizePolicy(QSizePolicy::Expanding, m_demoCard->sizePolicy().verticalPolicy());
     layout->addWidget(m_demoCard);
 
-    auto *hint = panel(Palette::withOpacity(Palette::blue(), 0.05), 6);
-    auto *row = new QHBoxLayout(hint);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(8);
+    auto [hint, row] = RoundedPanels::row(Palette::withOpacity(Palette::blue(), 0.05), 6, { 8, 8, 8, 8 }, 8);
     row->addWidget(new SymbolLabel(u"info.circle"_s, 12, QFont::Normal, Palette::blue()));
     row->addWidget(wrappingLabel(u"Norvanta auto-discovers your ~/.ssh/config and parses Docker containers with "
                                  u"1-click shell access."_s,
@@ -413,14 +399,10 @@ QWidget *OnboardingView::buildHardwareStep()
     layout->addLayout(
         stepTitles(u"Apple Silicon Hardware & Thermals"_s, u"Real live telemetry queried directly from your Mac:"_s));
 
-    auto *identity = panel(Tints::rowFill(), 8);
-    auto *identityRow = new QHBoxLayout(identity);
-    identityRow->setContentsMargins(10, 10, 10, 10);
-    identityRow->setSpacing(10);
-    auto *tile = panel(Tints::tile(Palette::blue()), 8);
+    auto [identity, identityRow] = RoundedPanels::row(Tints::rowFill(), 8, { 10, 10, 10, 10 }, 10);
+    auto [tile, tileColumn] = RoundedPanels::column(Tints::tile(Palette::blue()), 8, {}, 0);
     tile->setFixedSize(32, 32);
-    column(tile, 0)->addWidget(
-        new SymbolLabel(u"macmini.fill"_s, 16, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
+    tileColumn->addWidget(new SymbolLabel(u"macmini.fill"_s, 16, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
     identityRow->addWidget(tile);
     auto *identityTexts = new QVBoxLayout;
     identityTexts->setSpacing(1);
@@ -476,19 +458,14 @@ QWidget *OnboardingView::buildPinningStep()
     layout->addLayout(stepTitles(u"Custom Menu Bar Multi-Pinning"_s,
                                  u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s));
 
-    auto *bar = panel(Palette::withOpacity(Palette::primary(), 0.05), 8);
+    auto [bar, barRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.05), 8, { 14, 8, 14, 8 });
     bar->setObjectName(u"menuBarDrawing"_s);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(14, 8, 14, 8);
     barRow->addWidget(new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()));
     barRow->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
     barRow->addWidget(Labels::make(u"File"_s, Fonts::system(11), Palette::secondary()));
     barRow->addWidget(Labels::make(u"Edit"_s, Fonts::system(11), Palette::secondary()));
     barRow->addStretch();
-    auto *pill = panel(Palette::withOpacity(Palette::primary(), 0.08), 5);
-    auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(8, 3, 8, 3);
-    pillRow->setSpacing(6);
+    auto [pill, pillRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.08), 5, { 8, 3, 8, 3 }, 6);
     pillRow->addWidget(new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()));
     // Seven pins make a text wider than the window: it is cut short in the pill.
     m_preview = Labels::oneLine(Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"menuBarPreview"_s);
@@ -496,8 +473,7 @@ QWidget *OnboardingView::buildPinningStep()
     barRow->addWidget(pill);
     layout->addWidget(bar);
 
-    auto *list = panel(Tints::cardFill(), 8);
-    auto *rows = column(list, 6, { 12, 12, 12, 12 });
+    auto [list, rows] = RoundedPanels::column(Tints::cardFill(), 8, { 12, 12, 12, 12 }, 6);
     auto *header = new QHBoxLayout;
     header->addWidget(Labels::make(u"PIN TO MENU BAR"_s, Fonts::system(10, QFont::Bold), Palette::secondary()));
     header->addStretch();
@@ -542,9 +518,9 @@ QWidget *OnboardingView::buildAllSetStep()
     titles->addWidget(note);
     layout->addLayout(titles);
 
-    auto *features = panel(Palette::withOpacity(Palette::blue(), 0.05), 10);
+    auto [features, featureRows] =
+        RoundedPanels::column(Palette::withOpacity(Palette::blue(), 0.05), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::blue(), 0.25), 1.5);
-    auto *featureRows = column(features, 10, { 14, 14, 14, 14 });
     auto *header = new QHBoxLayout;
     header->addWidget(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()));
     header->addWidget(Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
@@ -575,8 +551,7 @@ QWidget *OnboardingView::buildAllSetStep()
     featureRows->addWidget(finish);
     layout->addWidget(features);
 
-    auto *support = panel(Tints::rowFill(), 10);
-    auto *supportRows = column(support, 8, { 14, 14, 14, 14 });
+    auto [support, supportRows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 8);
     auto *supportHeader = new QHBoxLayout;
     supportHeader->addWidget(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()));
     supportHeader->addWidget(Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
