@@ -20,6 +20,7 @@
 #include "views/card/ContainerListView.h"
 #include "views/card/MetricBarView.h"
 #include "views/card/ServerDropDelegate.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
@@ -222,20 +223,14 @@ QWidget *ServerCardView::buildHeader()
 
 void ServerCardView::buildThermalBadge()
 {
-    m_thermalBadge = new PlainButton;
+    auto *badge = new ChipButton(Tints::pill(Palette::orange()), 4, { 5, 2, 5, 2 }, 3);
+    m_thermalBadge = badge;
     m_thermalBadge->setVisible(false);
     m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
-    auto *thermalChip = new RoundedPanel;
-    thermalChip->setFill(Tints::pill(Palette::orange()));
-    thermalChip->setRadius(4);
-    auto *thermalRow = new QHBoxLayout(thermalChip);
-    thermalRow->setContentsMargins(5, 2, 5, 2);
-    thermalRow->setSpacing(3);
-    thermalRow->addWidget(
+    badge->row()->addWidget(
         new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
     m_thermalText = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
-    thermalRow->addWidget(m_thermalText, 0, Qt::AlignVCenter);
-    m_thermalBadge->contentLayout()->addWidget(thermalChip);
+    badge->row()->addWidget(m_thermalText, 0, Qt::AlignVCenter);
     connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
 
     // Between the flexible space and the latency badge.
@@ -314,13 +309,9 @@ QWidget *ServerCardView::buildPart(Part which)
     case hardwareDividerPart:
         return new Divider(2);
     case togglePart: {
-        auto *button = new PlainButton;
+        auto *button = new ChipButton(Tints::chipFill(), 6, { 8, 5, 8, 5 });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *toggleChip = new RoundedPanel;
-        toggleChip->setFill(Tints::chipFill());
-        toggleChip->setRadius(6);
-        auto *toggle = new QHBoxLayout(toggleChip);
-        toggle->setContentsMargins(8, 5, 8, 5);
+        QHBoxLayout *toggle = button->row();
         toggle->addWidget(
             new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
         m_containerCount = Labels::make(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
@@ -334,7 +325,6 @@ QWidget *ServerCardView::buildPart(Part which)
         m_toggleSymbol = new SymbolLabel(u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
         hideShow->addWidget(m_toggleSymbol, 0, Qt::AlignVCenter);
         toggle->addLayout(hideShow);
-        button->contentLayout()->addWidget(toggleChip);
         connect(button, &QAbstractButton::clicked, this, [this] { m_ui.toggleExpanded(m_server.id); });
         m_containersToggle = button;
         return button;
@@ -344,14 +334,10 @@ QWidget *ServerCardView::buildPart(Part which)
         m_containerList->setContentsMargins(0, 4, 0, 0);
         return m_containerList;
     case hardwarePart: {
-        auto *button = new PlainButton;
+        auto *button = new ChipButton(Tints::rowFill(), 6, { 8, 5, 8, 5 });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
-        auto *hardwareChip = new RoundedPanel;
-        hardwareChip->setFill(Tints::rowFill());
-        hardwareChip->setRadius(6);
-        auto *hardware = new QHBoxLayout(hardwareChip);
-        hardware->setContentsMargins(8, 5, 8, 5);
+        QHBoxLayout *hardware = button->row();
         hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
         hardware->addWidget(
             Labels::make(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
@@ -360,7 +346,6 @@ QWidget *ServerCardView::buildPart(Part which)
         hardware->addStretch(1);
         hardware->addWidget(
             new SymbolLabel(u"chevron.right"_s, 9, QFont::DemiBold, Palette::secondary()), 0, Qt::AlignVCenter);
-        button->contentLayout()->addWidget(hardwareChip);
         connect(button, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
         return button;
     }

@@ -11,6 +11,7 @@
 #include "services/ServerStore.h"
 #include "views/card/ServerCardView.h"
 #include "views/kit/AnimatedColumn.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
@@ -41,15 +42,9 @@ LinkButton *linkChip(
     const QUrl &url, const QString &symbol, const QString &text, QFont::Weight weight, int spacing, const QString &help)
 {
     auto *link = new LinkButton(url);
-    auto *chip = new RoundedPanel;
-    chip->setFill(Tints::chipFill());
-    chip->setRadius(4);
-    auto *row = new QHBoxLayout(chip);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(spacing);
+    QHBoxLayout *row = ChipButton::wear(link, Tints::chipFill(), 4, { 6, 2, 6, 2 }, spacing).layout;
     row->addWidget(new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()));
     row->addWidget(Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
-    link->contentLayout()->addWidget(chip);
     link->setHelp(help);
     return link;
 }

@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "views/kit/ChipButton.h"
 #include "views/kit/Labels.h"
 #include "views/kit/PlainButton.h"
-#include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
 
 namespace LinkRow
@@ -21,17 +21,12 @@ LinkButton *make(const QUrl &url,
     auto *link = new LinkButton(url);
     link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     link->setAccessibleName(text->text());
-    auto *background = new RoundedPanel;
-    background->setFill(fill);
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(0, verticalInset, 0, verticalInset);
+    QHBoxLayout *row = ChipButton::wear(link, fill, 6, { 0, verticalInset, 0, verticalInset }).layout;
     row->addStretch(1);
     row->addWidget(new SymbolLabel(symbolName, symbolSize, QFont::Normal, color));
     Labels::setColor(text, color);
     row->addWidget(text);
     row->addStretch(1);
-    link->contentLayout()->addWidget(background);
     return link;
 }
 } // namespace LinkRow

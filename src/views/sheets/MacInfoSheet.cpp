@@ -15,6 +15,7 @@
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
@@ -186,12 +187,12 @@ private:
 };
 
 // A full-width row that pins one item, with a sample of what the tray then shows.
-class MacInfoSheet::ToggleItemButton final : public PlainButton
+class MacInfoSheet::ToggleItemButton final : public ChipButton
 {
 public:
     ToggleItemButton(const QString &title, const QString &preview, MenuBarItem item)
-        : m_item(item)
-        , m_panel(new RoundedPanel)
+        : ChipButton(Qt::transparent, 6, { 10, 6, 10, 6 })
+        , m_item(item)
         , m_preview(Labels::make(preview, Fonts::monospaced(10, QFont::Bold), Palette::secondary(), u"preview"_s))
         , m_check(new SymbolLabel(u"circle"_s, 12, QFont::Normal, Palette::secondary()))
     {
@@ -199,15 +200,11 @@ public:
         // No tooltip here; the title is what a screen reader names it by.
         setAccessibleName(title);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_panel->setRadius(6);
-        auto *row = new QHBoxLayout(m_panel);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->addWidget(Labels::make(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
-        row->addStretch(1);
-        row->addWidget(m_preview);
+        row()->addWidget(Labels::make(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
+        row()->addStretch(1);
+        row()->addWidget(m_preview);
         m_check->setObjectName(u"check"_s);
-        row->addWidget(m_check);
-        contentLayout()->addWidget(m_panel);
+        row()->addWidget(m_check);
     }
 
     [[nodiscard]] MenuBarItem item() const
@@ -222,13 +219,12 @@ public:
             m_check->setSymbol(u"checkmark.circle.fill"_s, 12, QFont::Normal, Palette::blue());
         else
             m_check->setSymbol(u"circle"_s, 12, QFont::Normal, Palette::withOpacity(Palette::secondary(), 0.5));
-        m_panel->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
-        m_panel->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
+        chip()->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
+        chip()->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
     }
 
 private:
     MenuBarItem m_item;
-    RoundedPanel *m_panel = nullptr;
     QLabel *m_preview;
     SymbolLabel *m_check;
 };
@@ -515,20 +511,14 @@ PlainButton *MacInfoSheet::presetButton(const QString &text,
                                         const QColor &symbolColor,
                                         const std::set<MenuBarItem> &preset)
 {
-    auto *button = new PlainButton;
+    auto *button = new ChipButton(Tints::chipFill(), 6, { 0, 6, 0, 6 }, 3);
     button->setAccessibleName(text);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *panel = new RoundedPanel;
-    panel->setFill(Tints::chipFill());
-    panel->setRadius(6);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(3);
+    QHBoxLayout *row = button->row();
     row->addStretch(1);
     row->addWidget(new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor));
     row->addWidget(Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
-    button->contentLayout()->addWidget(panel);
     connect(button, &QAbstractButton::clicked, this, [this, preset] { PinRules::applyPinPreset(m_store, preset); });
     return button;
 }

@@ -18,6 +18,7 @@
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
@@ -81,9 +82,8 @@ QSlider *slider(int minimum, int maximum, const QString &name)
 // A small text button on a tinted chip, as the three presets show.
 PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColor &color, const QColor &fill)
 {
-    auto *button = new PlainButton;
-    button->contentLayout()->addWidget(
-        RoundedPanels::chip(Labels::make(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
+    auto *button = new ChipButton(fill, 4, { 5, 2, 5, 2 }, 0);
+    button->row()->addWidget(Labels::make(text, Fonts::system(10, weight), color));
     button->setAccessibleName(text);
     return button;
 }
@@ -286,20 +286,15 @@ QWidget *SettingsView::buildMonitoringCard()
 
 QWidget *SettingsView::buildReplayButton()
 {
-    auto *button = new PlainButton;
+    auto *button = new ChipButton(Tints::chipFill(), 6, { 10, 7, 10, 7 });
     button->setObjectName(u"replay"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *background = new RoundedPanel;
-    background->setFill(Tints::chipFill());
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(10, 7, 10, 7);
+    QHBoxLayout *row = button->row();
     row->addWidget(new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()));
     const QString text = u"Replay Welcome Tour & Demo..."_s;
     row->addWidget(Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
     row->addStretch(1);
     row->addWidget(new SymbolLabel(u"chevron.right"_s, 10, QFont::Normal, Palette::secondary()));
-    button->contentLayout()->addWidget(background);
     button->setAccessibleName(text);
     connect(button, &QAbstractButton::clicked, this, [this] {
         m_ui.setOnboardingStep(0);
