@@ -35,6 +35,7 @@
 #include "views/kit/Symbols.h"
 #include "views/kit/TabOrder.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -227,10 +228,11 @@ void ServerCardView::buildThermalBadge()
     m_thermalBadge = badge;
     m_thermalBadge->setVisible(false);
     m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
-    badge->row()->addWidget(
-        new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
     m_thermalText = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
-    badge->row()->addWidget(m_thermalText, 0, Qt::AlignVCenter);
+    TitleRow::add(badge->row(),
+                  new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()),
+                  m_thermalText,
+                  Qt::AlignVCenter);
     connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
 
     // Between the flexible space and the latency badge.
@@ -312,10 +314,11 @@ QWidget *ServerCardView::buildPart(Part which)
         auto *button = new ChipButton(Tints::chipFill(), 6, { 8, 5, 8, 5 });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         QHBoxLayout *toggle = button->row();
-        toggle->addWidget(
-            new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
         m_containerCount = Labels::make(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
-        toggle->addWidget(m_containerCount, 0, Qt::AlignVCenter);
+        TitleRow::add(toggle,
+                      new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()),
+                      m_containerCount,
+                      Qt::AlignVCenter);
         toggle->addStretch(1);
         auto *hideShow = new QHBoxLayout;
         hideShow->setContentsMargins(4, 2, 4, 2);
@@ -338,10 +341,10 @@ QWidget *ServerCardView::buildPart(Part which)
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
         QHBoxLayout *hardware = button->row();
-        hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
-        hardware->addWidget(
+        TitleRow::add(
+            hardware,
+            new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()),
             Labels::make(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
-            0,
             Qt::AlignVCenter);
         hardware->addStretch(1);
         hardware->addWidget(

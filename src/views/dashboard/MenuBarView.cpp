@@ -25,6 +25,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/TabOrder.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 #include "views/sheets/AddServerSheet.h"
 #include "views/sheets/MacInfoSheet.h"
@@ -43,8 +44,9 @@ LinkButton *linkChip(
 {
     auto *link = new LinkButton(url);
     QHBoxLayout *row = ChipButton::wear(link, Tints::chipFill(), 4, { 6, 2, 6, 2 }, spacing).layout;
-    row->addWidget(new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()));
-    row->addWidget(Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
+    TitleRow::add(row,
+                  new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()),
+                  Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
     link->setHelp(help);
     return link;
 }
@@ -111,11 +113,9 @@ QWidget *MenuBarView::buildHeader()
 {
     auto [header, row] = RoundedPanels::row(Tints::headerFill(), 0, { 14, 12, 14, 12 }, 10);
 
-    auto *title = new QHBoxLayout;
-    title->setSpacing(6);
-    title->addWidget(new SymbolLabel(u"waveform.path.ecg"_s, 14, QFont::Bold, Palette::blue()));
-    title->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
-    row->addLayout(title);
+    row->addLayout(TitleRow::make(new SymbolLabel(u"waveform.path.ecg"_s, 14, QFont::Bold, Palette::blue()),
+                                  Labels::make(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()),
+                                  6));
     row->addStretch(1);
 
     m_refreshButton = new PlainButton;

@@ -7,6 +7,7 @@
 #include "views/kit/Labels.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/TitleRow.h"
 
 namespace LinkRow
 {
@@ -23,9 +24,8 @@ LinkButton *make(const QUrl &url,
     link->setAccessibleName(text->text());
     QHBoxLayout *row = ChipButton::wear(link, fill, 6, { 0, verticalInset, 0, verticalInset }).layout;
     row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbolName, symbolSize, QFont::Normal, color));
     Labels::setColor(text, color);
-    row->addWidget(text);
+    TitleRow::add(row, new SymbolLabel(symbolName, symbolSize, QFont::Normal, color), text);
     row->addStretch(1);
     return link;
 }

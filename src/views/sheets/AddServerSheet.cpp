@@ -27,6 +27,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -304,8 +305,9 @@ QWidget *AddServerSheet::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new SymbolLabel(u"server.rack"_s, 15, QFont::DemiBold, Palette::blue()));
-    row->addWidget(Labels::make(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(u"server.rack"_s, 15, QFont::DemiBold, Palette::blue()),
+                  Labels::make(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
     row->addStretch(1);
     auto *close = new PlainButton;
     close->setObjectName(u"close"_s);

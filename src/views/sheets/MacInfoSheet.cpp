@@ -30,6 +30,7 @@
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -39,9 +40,8 @@ namespace
 // A card's first row: symbol, title in 13 semibold, then whatever the caller adds after the spacer.
 QHBoxLayout *titleRow(const QString &symbolName, const QColor &symbolColor, const QString &title)
 {
-    auto *row = new QHBoxLayout;
-    row->addWidget(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor));
-    row->addWidget(Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
+    QHBoxLayout *row = TitleRow::make(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor),
+                                      Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
     return row;
 }
@@ -476,9 +476,10 @@ QWidget *MacInfoSheet::buildSensorsCard()
     m_sensorHeader->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QBoxLayout *header = m_sensorHeader->contentLayout();
     header->setSpacing(-1); // the standard spacing of a row
-    header->addWidget(new SymbolLabel(u"sensor.tag.radiowaves.forward"_s, 13, QFont::Normal, Palette::purple()));
     m_sensorTitle = Labels::make({}, Fonts::system(13, QFont::DemiBold), Palette::primary(), u"title"_s);
-    header->addWidget(m_sensorTitle);
+    TitleRow::add(header,
+                  new SymbolLabel(u"sensor.tag.radiowaves.forward"_s, 13, QFont::Normal, Palette::purple()),
+                  m_sensorTitle);
     header->addStretch(1);
     m_chevron = new SymbolLabel(u"chevron.down"_s, 11, QFont::DemiBold, Palette::secondary());
     header->addWidget(m_chevron);
@@ -516,8 +517,9 @@ PlainButton *MacInfoSheet::presetButton(const QString &text,
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QHBoxLayout *row = button->row();
     row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor));
-    row->addWidget(Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor),
+                  Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
     connect(button, &QAbstractButton::clicked, this, [this, preset] { PinRules::applyPinPreset(m_store, preset); });
     return button;

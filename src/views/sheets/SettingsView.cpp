@@ -31,6 +31,7 @@
 #include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 #include "views/tour/OnboardingView.h"
 
@@ -176,9 +177,9 @@ QWidget *SettingsView::buildMenuBarCard()
 {
     auto [panel, column] = card(8);
 
-    auto *title = new QHBoxLayout;
-    title->addWidget(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()));
-    title->addWidget(Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
+    QHBoxLayout *title =
+        TitleRow::make(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()),
+                       Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
     title->addStretch(1);
     auto *presets = new QHBoxLayout;
     presets->setSpacing(5);
@@ -290,9 +291,10 @@ QWidget *SettingsView::buildReplayButton()
     button->setObjectName(u"replay"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QHBoxLayout *row = button->row();
-    row->addWidget(new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()));
     const QString text = u"Replay Welcome Tour & Demo..."_s;
-    row->addWidget(Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()),
+                  Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
     row->addStretch(1);
     row->addWidget(new SymbolLabel(u"chevron.right"_s, 10, QFont::Normal, Palette::secondary()));
     button->setAccessibleName(text);
@@ -307,9 +309,9 @@ QWidget *SettingsView::buildSupportCard()
 {
     auto [panel, column] = card(10);
 
-    auto *title = new QHBoxLayout;
-    title->addWidget(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()));
-    title->addWidget(Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
+    QHBoxLayout *title =
+        TitleRow::make(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()),
+                       Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     title->addStretch(1);
     title->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                          Tints::pill(Palette::green()),

@@ -36,6 +36,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -426,9 +427,8 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->setRadius(8);
         frame->setStroke(Qt::transparent, 0);
         frame->column()->setSpacing(8);
-        auto *header = new QHBoxLayout;
-        header->addWidget(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor));
-        header->addWidget(Labels::make(title, Fonts::system(12, QFont::DemiBold)));
+        QHBoxLayout *header = TitleRow::make(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor),
+                                             Labels::make(title, Fonts::system(12, QFont::DemiBold)));
         header->addStretch();
         header->addWidget(badge);
         frame->column()->addLayout(header);
@@ -460,16 +460,16 @@ QWidget *OnboardingView::buildPinningStep()
 
     auto [bar, barRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.05), 8, { 14, 8, 14, 8 });
     bar->setObjectName(u"menuBarDrawing"_s);
-    barRow->addWidget(new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()));
-    barRow->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
+    TitleRow::add(barRow,
+                  new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()),
+                  Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
     barRow->addWidget(Labels::make(u"File"_s, Fonts::system(11), Palette::secondary()));
     barRow->addWidget(Labels::make(u"Edit"_s, Fonts::system(11), Palette::secondary()));
     barRow->addStretch();
     auto [pill, pillRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.08), 5, { 8, 3, 8, 3 }, 6);
-    pillRow->addWidget(new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()));
     // Seven pins make a text wider than the window: it is cut short in the pill.
     m_preview = Labels::oneLine(Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"menuBarPreview"_s);
-    pillRow->addWidget(m_preview);
+    TitleRow::add(pillRow, new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()), m_preview);
     barRow->addWidget(pill);
     layout->addWidget(bar);
 
@@ -521,9 +521,8 @@ QWidget *OnboardingView::buildAllSetStep()
     auto [features, featureRows] =
         RoundedPanels::column(Palette::withOpacity(Palette::blue(), 0.05), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::blue(), 0.25), 1.5);
-    auto *header = new QHBoxLayout;
-    header->addWidget(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()));
-    header->addWidget(Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
+    QHBoxLayout *header = TitleRow::make(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()),
+                                         Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
     header->addStretch();
     header->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                           Palette::withOpacity(Palette::green(), 0.15),
@@ -552,9 +551,8 @@ QWidget *OnboardingView::buildAllSetStep()
     layout->addWidget(features);
 
     auto [support, supportRows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 8);
-    auto *supportHeader = new QHBoxLayout;
-    supportHeader->addWidget(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()));
-    supportHeader->addWidget(Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
+    QHBoxLayout *supportHeader = TitleRow::make(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()),
+                                                Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
     supportHeader->addStretch();
     auto *page = new LinkButton(Product::donationUrl());
     page->setObjectName(u"kofiPageLink"_s);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <Qt>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class SymbolLabel;
+
+// A symbol and its title side by side: how the views' headings, chips and link rows begin.
+namespace TitleRow
+{
+// A new row of the two, `spacing` apart (-1: the style's); a heading adds a stretch next, so what
+// follows stands at the far end.
+[[nodiscard]] QHBoxLayout *make(SymbolLabel *symbol, QLabel *title, int spacing = -1);
+// The two at the end of `row`, each placed in it by `alignment`.
+void add(QBoxLayout *row, SymbolLabel *symbol, QLabel *title, Qt::Alignment alignment = {});
+} // namespace TitleRow
