@@ -13,7 +13,6 @@
 #include "views/kit/AnimatedColumn.h"
 #include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Labels.h"
 #include "views/kit/Palette.h"
@@ -21,6 +20,7 @@
 #include "views/kit/Product.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/Spinner.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/TabOrder.h"
@@ -86,22 +86,12 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     m_column->setSpacing(12);
     m_column->setMargins(QMargins(listInset, listInset, listInset, listInset));
     m_emptyState = buildEmptyState();
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(m_scroll);
+    auto *scroll = new ScrollColumn;
+    m_scroll = scroll;
     m_scroll->setMaximumHeight(listMaximumHeight);
-    auto *list = new QWidget;
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
-    listLayout->addWidget(m_column);
-    listLayout->addWidget(m_emptyState);
-    listLayout->addStretch(1);
-    m_scroll->setWidget(list);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    scroll->column()->addWidget(m_column);
+    scroll->column()->addWidget(m_emptyState);
+    scroll->column()->addStretch(1);
     column->addWidget(m_scroll, 1);
 
     column->addWidget(new Divider);

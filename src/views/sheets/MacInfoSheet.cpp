@@ -19,7 +19,6 @@
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/HardwareCard.h"
 #include "views/kit/HardwareReadings.h"
@@ -27,6 +26,7 @@
 #include "views/kit/Palette.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
@@ -291,24 +291,14 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
     root->addWidget(buildHeader());
     root->addWidget(new Divider);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
+    auto *scroll = new ScrollColumn({ 16, 16, 16, 16 }, 14);
+    m_scroll = scroll;
+    QVBoxLayout *column = scroll->column();
     column->addWidget(buildUtilizationCard());
     column->addWidget(buildThermalsCard());
     column->addWidget(buildHardwareDetailsCard());
     column->addWidget(buildSensorsCard());
     column->addStretch(1);
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(m_scroll);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidget(content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
     setEscapeAction([this] { dismiss(); });

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -20,7 +19,6 @@
 #include "services/ServerStore.h"
 #include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Labels.h"
 #include "views/kit/LinkRow.h"
@@ -29,6 +27,7 @@
 #include "views/kit/PlainButton.h"
 #include "views/kit/Product.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
 #include "views/kit/TitleRow.h"
@@ -127,24 +126,12 @@ SettingsView::SettingsView(ServerStore &store, UIState &ui, QWidget *parent, std
     column->setSpacing(14);
     column->addWidget(buildHeader());
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(scroll);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *list = new QWidget;
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(14);
-    listLayout->addWidget(buildMenuBarCard());
-    listLayout->addWidget(buildMonitoringCard());
-    listLayout->addWidget(buildReplayButton());
-    listLayout->addWidget(buildSupportCard());
-    listLayout->addStretch(1);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    auto *scroll = new ScrollColumn({}, 14);
+    scroll->column()->addWidget(buildMenuBarCard());
+    scroll->column()->addWidget(buildMonitoringCard());
+    scroll->column()->addWidget(buildReplayButton());
+    scroll->column()->addWidget(buildSupportCard());
+    scroll->column()->addStretch(1);
     column->addWidget(scroll, 1);
 
     column->addWidget(buildFooter());

@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -20,7 +19,6 @@
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/HardwareCard.h"
 #include "views/kit/HardwareReadings.h"
@@ -32,6 +30,7 @@
 #include "views/kit/Product.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
@@ -220,21 +219,12 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     root->addWidget(buildHeader());
     root->addWidget(new Divider);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ScrollColumn({ 22, 14, 22, 14 }, 14);
     scroll->setObjectName(u"stepArea"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(scroll);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *steps = column(content, 14, { 22, 14, 22, 14 });
     m_steps = { buildWelcomeStep(), buildServersStep(), buildHardwareStep(), buildPinningStep(), buildAllSetStep() };
     for (QWidget *step : m_steps)
-        steps->addWidget(step);
-    steps->addStretch();
-    scroll->setWidget(content);
+        scroll->column()->addWidget(step);
+    scroll->column()->addStretch();
     root->addWidget(scroll, 1);
 
     root->addWidget(new Divider);
