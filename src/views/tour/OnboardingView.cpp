@@ -67,23 +67,6 @@ QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
     return layout;
 }
 
-// A prominent button whose label is a row of widgets; the row's own margins are the padding.
-ProminentButton *prominentRowButton(ProminentButton::ControlSize size, QHBoxLayout *&row)
-{
-    auto *button = new ProminentButton(QString(), size);
-    row = new QHBoxLayout(button);
-    return button;
-}
-
-// Label widgets never take the mouse, and the button is at least as large as its row.
-void fitToRow(ProminentButton *button)
-{
-    for (QWidget *child : button->findChildren<QWidget *>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->layout()->invalidate();
-    button->setMinimumSize(button->layout()->sizeHint());
-}
-
 // Drawn at least twice as fine as needed, so it stays sharp on a denser screen than the first one.
 qreal iconPixelRatio(const QWidget *widget)
 {
@@ -283,9 +266,9 @@ QWidget *OnboardingView::buildFooter()
     row->addWidget(m_back);
     row->addStretch();
 
-    QHBoxLayout *nextRow = nullptr;
-    m_next = prominentRowButton(ProminentButton::Regular, nextRow);
+    m_next = new ProminentButton(ProminentButton::Regular);
     m_next->setObjectName(u"nextButton"_s);
+    QBoxLayout *nextRow = m_next->contentLayout();
     nextRow->setContentsMargins(12, 5, 10, 5);
     nextRow->setSpacing(4);
     m_nextLabel = onPrimaryButton(new QLabel);
@@ -523,19 +506,17 @@ QWidget *OnboardingView::buildAllSetStep()
                                          u"Silicon telemetry, and customizable menu bar pinning are completely free."_s,
                                          Fonts::system(11),
                                          Palette::secondary()));
-    QHBoxLayout *finishRow = nullptr;
-    ProminentButton *finish = prominentRowButton(ProminentButton::Large, finishRow);
+    auto *finish = new ProminentButton(ProminentButton::Large);
     finish->setObjectName(u"finishButton"_s);
     finish->setAccessibleName(u"Start Using Norvanta"_s);
     finish->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    finishRow->setContentsMargins(16, 8, 16, 8);
+    QBoxLayout *finishRow = finish->contentLayout();
     finishRow->addStretch();
     finishRow->addWidget(new SymbolLabel(u"arrow.right.circle.fill"_s, 15, QFont::Normal, Qt::white));
     QFont bold = finish->font();
     bold.setWeight(QFont::Bold);
     finishRow->addWidget(onPrimaryButton(Labels::make(u"Start Using Norvanta"_s, bold)));
     finishRow->addStretch();
-    fitToRow(finish);
     connect(finish, &QPushButton::clicked, this, &OnboardingView::finishOnboarding);
     featureRows->addWidget(finish);
     layout->addWidget(features);
@@ -806,7 +787,6 @@ void OnboardingView::sync()
     if (m_nextLabel->text() != next) {
         m_nextLabel->setText(next);
         m_next->setAccessibleName(next);
-        fitToRow(m_next);
     }
 
     for (std::size_t index = 0; index < m_steps.size(); ++index)
