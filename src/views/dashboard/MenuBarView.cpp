@@ -192,30 +192,19 @@ void MenuBarView::sync()
 void MenuBarView::syncCards()
 {
     const QList<Server> &servers = m_store.servers();
-    QList<QWidget *> ordered;
-    QHash<QUuid, ServerCardView *> kept;
-    for (const Server &server : servers) {
-        // Two servers with one id would share a card; the first one has it.
-        if (kept.contains(server.id))
-            continue;
-        ServerCardView *card = m_cards.take(server.id);
-        if (card)
-            card->setServer(server);
-        else
-            card = new ServerCardView(server, m_store, m_ui, m_services);
-        kept.insert(server.id, card);
-        ordered.append(card);
-    }
-    for (ServerCardView *gone : std::as_const(m_cards))
-        gone->deleteLater();
-    m_cards = kept;
+    // Two servers with one id would share a card; the first one has it.
+    const QList<ServerCardView *> &cards = m_cards.sync(
+        servers,
+        [](const Server &server) { return server.id; },
+        [this](const Server &server) { return new ServerCardView(server, m_store, m_ui, m_services); },
+        [](ServerCardView *card, const Server &server) { card->setServer(server); });
     // While a card is dragged, the moves are the drag's own and follow the pointer more quickly; a
     // card that opens or closes its containers grows or shrinks in its own time as well.
     m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds
                               : m_expandToggled  ? expandMilliseconds
                                                  : cardMoveMilliseconds);
     m_expandToggled = false;
-    m_column->setItems(ordered);
+    m_column->setItems(QList<QWidget *>(cards.begin(), cards.end()));
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());
 }
