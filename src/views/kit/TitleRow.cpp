@@ -15,6 +15,13 @@ QHBoxLayout *make(SymbolLabel *symbol, QLabel *title, int spacing)
     return row;
 }
 
+QHBoxLayout *heading(SymbolLabel *symbol, QLabel *title)
+{
+    QHBoxLayout *row = make(symbol, title);
+    row->addStretch(1);
+    return row;
+}
+
 void add(QBoxLayout *row, SymbolLabel *symbol, QLabel *title, Qt::Alignment alignment)
 {
     row->addWidget(symbol, 0, alignment);

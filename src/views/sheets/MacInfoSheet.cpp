@@ -40,10 +40,8 @@ namespace
 // A card's first row: symbol, title in 13 semibold, then whatever the caller adds after the spacer.
 QHBoxLayout *titleRow(const QString &symbolName, const QColor &symbolColor, const QString &title)
 {
-    QHBoxLayout *row = TitleRow::make(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor),
-                                      Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
-    row->addStretch(1);
-    return row;
+    return TitleRow::heading(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor),
+                             Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
 }
 
 // The line under a metric box's figure.

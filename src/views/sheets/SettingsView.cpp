@@ -165,9 +165,8 @@ QWidget *SettingsView::buildMenuBarCard()
     auto [panel, column] = card(8);
 
     QHBoxLayout *title =
-        TitleRow::make(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()),
-                       Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
-    title->addStretch(1);
+        TitleRow::heading(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()),
+                          Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
     auto *presets = new QHBoxLayout;
     presets->setSpacing(5);
     const struct
@@ -297,9 +296,8 @@ QWidget *SettingsView::buildSupportCard()
     auto [panel, column] = card(10);
 
     QHBoxLayout *title =
-        TitleRow::make(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()),
-                       Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
-    title->addStretch(1);
+        TitleRow::heading(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()),
+                          Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     title->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                          Tints::pill(Palette::green()),
                                          4,

@@ -400,9 +400,8 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->setRadius(8);
         frame->setStroke(Qt::transparent, 0);
         frame->column()->setSpacing(8);
-        QHBoxLayout *header = TitleRow::make(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor),
-                                             Labels::make(title, Fonts::system(12, QFont::DemiBold)));
-        header->addStretch();
+        QHBoxLayout *header = TitleRow::heading(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor),
+                                                Labels::make(title, Fonts::system(12, QFont::DemiBold)));
         header->addWidget(badge);
         frame->column()->addLayout(header);
         auto *boxes = new QHBoxLayout;
@@ -494,9 +493,9 @@ QWidget *OnboardingView::buildAllSetStep()
     auto [features, featureRows] =
         RoundedPanels::column(Palette::withOpacity(Palette::blue(), 0.05), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::blue(), 0.25), 1.5);
-    QHBoxLayout *header = TitleRow::make(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()),
-                                         Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
-    header->addStretch();
+    QHBoxLayout *header =
+        TitleRow::heading(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()),
+                          Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
     header->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                           Palette::withOpacity(Palette::green(), 0.15),
                                           4,
@@ -522,9 +521,9 @@ QWidget *OnboardingView::buildAllSetStep()
     layout->addWidget(features);
 
     auto [support, supportRows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 8);
-    QHBoxLayout *supportHeader = TitleRow::make(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()),
-                                                Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
-    supportHeader->addStretch();
+    QHBoxLayout *supportHeader =
+        TitleRow::heading(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()),
+                          Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
     auto *page = new LinkButton(Product::donationUrl());
     page->setObjectName(u"kofiPageLink"_s);
     page->setAccessibleName(u"Ko-fi Page"_s);
