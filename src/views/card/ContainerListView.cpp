@@ -15,6 +15,7 @@
 #include "views/kit/Spinner.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,7 @@ ContainerListView::ContainerListView(const Server &server,
     setObjectName(u"ContainerListView"_s);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(6);
+    m_rows.setLayout(m_layout);
     setContainers(server, containers);
 }
 
@@ -57,13 +59,8 @@ void ContainerListView::setContainers(const Server &server, const QList<Containe
 ContainerListView::Row ContainerListView::makeRow()
 {
     Row row;
-    auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-    panel->setRadius(4);
+    auto [panel, line] = RoundedPanels::row(Tints::rowFill(), 4, { 6, 3, 6, 3 }, 8);
     row.panel = panel;
-    auto *line = new QHBoxLayout(panel);
-    line->setContentsMargins(6, 3, 6, 3);
-    line->setSpacing(8);
 
     row.dot = new StatusDot(7);
     line->addWidget(row.dot, 0, Qt::AlignVCenter);
@@ -119,18 +116,12 @@ void ContainerListView::syncRow(const Row &row, const ContainerInfo &container)
 
 void ContainerListView::sync()
 {
-    QHash<QString, Row> kept;
-    QList<QString> order;
-    for (const ContainerInfo &container : std::as_const(m_containers)) {
-        // Two containers with one id would share a row; the first one has it.
-        if (kept.contains(container.id))
-            continue;
-        Row row;
-        if (auto found = m_rows.find(container.id); found != m_rows.end()) {
-            row = *found;
-            m_rows.erase(found);
-        } else {
-            row = makeRow();
+    // Two containers with one id would share a row; the first one has it.
+    m_rows.sync(
+        m_containers,
+        [](const ContainerInfo &container) { return container.id; },
+        [this](const ContainerInfo &container) {
+            Row row = makeRow();
             const QString id = container.id;
             connect(row.shell, &QAbstractButton::clicked, this, [this, id] {
                 for (const ContainerInfo &shown : std::as_const(m_containers)) {
@@ -142,29 +133,14 @@ void ContainerListView::sync()
                 }
             });
             connect(row.restart, &QAbstractButton::clicked, this, [this, id] { restart(id); });
-        }
-        syncRow(row, container);
-        kept.insert(container.id, row);
-        order.append(container.id);
-    }
-    for (const Row &gone : std::as_const(m_rows))
-        delete gone.panel;
-    m_rows = kept;
-    if (order != m_order) {
-        for (const QString &id : std::as_const(order))
-            m_layout->removeWidget(m_rows.value(id).panel);
-        for (const QString &id : std::as_const(order))
-            m_layout->addWidget(m_rows.value(id).panel);
-        m_order = order;
-    }
+            return row;
+        },
+        [this](const Row &row, const ContainerInfo &container) { syncRow(row, container); });
 }
 
 QList<ContainerListView::Row> ContainerListView::rows() const
 {
-    QList<Row> result;
-    for (const QString &id : m_order)
-        result.append(m_rows.value(id));
-    return result;
+    return m_rows.entries();
 }
 
 void ContainerListView::restart(const QString &containerId)

@@ -7,6 +7,7 @@
 #include "models/ContainerInfo.h"
 #include "models/Server.h"
 #include "views/card/CardServices.h"
+#include "views/kit/KeyedChildren.h"
 
 class ElidedLabel;
 class PlainButton;
@@ -70,6 +71,5 @@ private:
     CardServices m_services;
     ViewSync *m_sync;
     QVBoxLayout *m_layout;
-    QHash<QString, Row> m_rows;
-    QList<QString> m_order;
+    KeyedChildren<QString, Row> m_rows;
 };

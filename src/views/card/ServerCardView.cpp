@@ -20,6 +20,7 @@
 #include "views/card/ContainerListView.h"
 #include "views/card/MetricBarView.h"
 #include "views/card/ServerDropDelegate.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
@@ -33,6 +34,8 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
 #include "views/kit/TabOrder.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -221,20 +224,15 @@ QWidget *ServerCardView::buildHeader()
 
 void ServerCardView::buildThermalBadge()
 {
-    m_thermalBadge = new PlainButton;
+    auto *badge = new ChipButton(Tints::pill(Palette::orange()), 4, { 5, 2, 5, 2 }, 3);
+    m_thermalBadge = badge;
     m_thermalBadge->setVisible(false);
     m_thermalBadge->setHelp(u"Hardware Specs & Thermals"_s);
-    auto *thermalChip = new RoundedPanel;
-    thermalChip->setFill(Palette::withOpacity(Palette::orange(), 0.12));
-    thermalChip->setRadius(4);
-    auto *thermalRow = new QHBoxLayout(thermalChip);
-    thermalRow->setContentsMargins(5, 2, 5, 2);
-    thermalRow->setSpacing(3);
-    thermalRow->addWidget(
-        new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()), 0, Qt::AlignVCenter);
     m_thermalText = Labels::make(QString(), Fonts::monospaced(9, QFont::Bold), Palette::primary());
-    thermalRow->addWidget(m_thermalText, 0, Qt::AlignVCenter);
-    m_thermalBadge->contentLayout()->addWidget(thermalChip);
+    TitleRow::add(badge->row(),
+                  new SymbolLabel(u"thermometer.medium"_s, 9, QFont::Normal, Palette::orange()),
+                  m_thermalText,
+                  Qt::AlignVCenter);
     connect(m_thermalBadge, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
 
     // Between the flexible space and the latency badge.
@@ -283,12 +281,7 @@ QWidget *ServerCardView::buildPart(Part which)
         return row;
     }
     case errorPart: {
-        auto *errorBox = new RoundedPanel;
-        errorBox->setFill(Palette::withOpacity(Palette::red(), 0.1));
-        errorBox->setRadius(6);
-        auto *error = new QHBoxLayout(errorBox);
-        error->setContentsMargins(6, 6, 6, 6);
-        error->setSpacing(6);
+        auto [errorBox, error] = RoundedPanels::row(Palette::withOpacity(Palette::red(), 0.1), 6, { 6, 6, 6, 6 }, 6);
         error->addWidget(
             new SymbolLabel(
                 u"exclamationmark.triangle.fill"_s, Fonts::caption().pixelSize(), QFont::Normal, Palette::red()),
@@ -318,17 +311,14 @@ QWidget *ServerCardView::buildPart(Part which)
     case hardwareDividerPart:
         return new Divider(2);
     case togglePart: {
-        auto *button = new PlainButton;
+        auto *button = new ChipButton(Tints::chipFill(), 6, { 8, 5, 8, 5 });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        auto *toggleChip = new RoundedPanel;
-        toggleChip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-        toggleChip->setRadius(6);
-        auto *toggle = new QHBoxLayout(toggleChip);
-        toggle->setContentsMargins(8, 5, 8, 5);
-        toggle->addWidget(
-            new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
+        QHBoxLayout *toggle = button->row();
         m_containerCount = Labels::make(QString(), Fonts::system(11, QFont::Medium), Palette::primary());
-        toggle->addWidget(m_containerCount, 0, Qt::AlignVCenter);
+        TitleRow::add(toggle,
+                      new SymbolLabel(u"shippingbox.fill"_s, 11, QFont::Normal, Palette::blue()),
+                      m_containerCount,
+                      Qt::AlignVCenter);
         toggle->addStretch(1);
         auto *hideShow = new QHBoxLayout;
         hideShow->setContentsMargins(4, 2, 4, 2);
@@ -338,7 +328,6 @@ QWidget *ServerCardView::buildPart(Part which)
         m_toggleSymbol = new SymbolLabel(u"chevron.down.circle.fill"_s, 13, QFont::Normal, Palette::blue());
         hideShow->addWidget(m_toggleSymbol, 0, Qt::AlignVCenter);
         toggle->addLayout(hideShow);
-        button->contentLayout()->addWidget(toggleChip);
         connect(button, &QAbstractButton::clicked, this, [this] { m_ui.toggleExpanded(m_server.id); });
         m_containersToggle = button;
         return button;
@@ -348,23 +337,18 @@ QWidget *ServerCardView::buildPart(Part which)
         m_containerList->setContentsMargins(0, 4, 0, 0);
         return m_containerList;
     case hardwarePart: {
-        auto *button = new PlainButton;
+        auto *button = new ChipButton(Tints::rowFill(), 6, { 8, 5, 8, 5 });
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setAccessibleName(u"Hardware Specs & Thermal Sensors"_s);
-        auto *hardwareChip = new RoundedPanel;
-        hardwareChip->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-        hardwareChip->setRadius(6);
-        auto *hardware = new QHBoxLayout(hardwareChip);
-        hardware->setContentsMargins(8, 5, 8, 5);
-        hardware->addWidget(new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()), 0, Qt::AlignVCenter);
-        hardware->addWidget(
+        QHBoxLayout *hardware = button->row();
+        TitleRow::add(
+            hardware,
+            new SymbolLabel(u"macmini"_s, 11, QFont::Normal, Palette::blue()),
             Labels::make(u"Hardware Specs & Thermal Sensors"_s, Fonts::system(11, QFont::Medium), Palette::primary()),
-            0,
             Qt::AlignVCenter);
         hardware->addStretch(1);
         hardware->addWidget(
             new SymbolLabel(u"chevron.right"_s, 9, QFont::DemiBold, Palette::secondary()), 0, Qt::AlignVCenter);
-        button->contentLayout()->addWidget(hardwareChip);
         connect(button, &QAbstractButton::clicked, this, &ServerCardView::showHardware);
         return button;
     }
@@ -405,11 +389,11 @@ bool ServerCardView::isDragged() const
 void ServerCardView::syncFrame()
 {
     const bool dragged = isDragged();
-    setFill(Palette::withOpacity(Palette::primary(), dragged ? 0.08 : 0.04));
+    setFill(dragged ? Palette::withOpacity(Palette::primary(), 0.08) : Tints::cardFill());
     if (dragged)
         setStroke(Palette::withOpacity(Palette::blue(), 0.6), 1.5);
     else
-        setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+        setStroke(Tints::cardStroke(), 1);
     setOpacity(dragged ? 0.6 : 1);
     // A widget cannot be scaled: the dragged frame is drawn 1% inside each edge instead (0.98).
     setInset(dragged ? QMarginsF(width() * 0.01, height() * 0.01, width() * 0.01, height() * 0.01) : QMarginsF());

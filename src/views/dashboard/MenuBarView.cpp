@@ -11,8 +11,8 @@
 #include "services/ServerStore.h"
 #include "views/card/ServerCardView.h"
 #include "views/kit/AnimatedColumn.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Labels.h"
 #include "views/kit/Palette.h"
@@ -20,9 +20,12 @@
 #include "views/kit/Product.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/Spinner.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/TabOrder.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 #include "views/sheets/AddServerSheet.h"
 #include "views/sheets/MacInfoSheet.h"
@@ -40,15 +43,10 @@ LinkButton *linkChip(
     const QUrl &url, const QString &symbol, const QString &text, QFont::Weight weight, int spacing, const QString &help)
 {
     auto *link = new LinkButton(url);
-    auto *chip = new RoundedPanel;
-    chip->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    chip->setRadius(4);
-    auto *row = new QHBoxLayout(chip);
-    row->setContentsMargins(6, 2, 6, 2);
-    row->setSpacing(spacing);
-    row->addWidget(new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()));
-    row->addWidget(Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
-    link->contentLayout()->addWidget(chip);
+    QHBoxLayout *row = ChipButton::wear(link, Tints::chipFill(), 4, { 6, 2, 6, 2 }, spacing).layout;
+    TitleRow::add(row,
+                  new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()),
+                  Labels::make(text, Fonts::system(10, weight), Palette::secondary()));
     link->setHelp(help);
     return link;
 }
@@ -88,22 +86,12 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     m_column->setSpacing(12);
     m_column->setMargins(QMargins(listInset, listInset, listInset, listInset));
     m_emptyState = buildEmptyState();
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(m_scroll);
+    auto *scroll = new ScrollColumn;
+    m_scroll = scroll;
     m_scroll->setMaximumHeight(listMaximumHeight);
-    auto *list = new QWidget;
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(0);
-    listLayout->addWidget(m_column);
-    listLayout->addWidget(m_emptyState);
-    listLayout->addStretch(1);
-    m_scroll->setWidget(list);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    scroll->column()->addWidget(m_column);
+    scroll->column()->addWidget(m_emptyState);
+    scroll->column()->addStretch(1);
     column->addWidget(m_scroll, 1);
 
     column->addWidget(new Divider);
@@ -113,17 +101,11 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
 
 QWidget *MenuBarView::buildHeader()
 {
-    auto *header = new RoundedPanel;
-    header->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(14, 12, 14, 12);
-    row->setSpacing(10);
+    auto [header, row] = RoundedPanels::row(Tints::headerFill(), 0, { 14, 12, 14, 12 }, 10);
 
-    auto *title = new QHBoxLayout;
-    title->setSpacing(6);
-    title->addWidget(new SymbolLabel(u"waveform.path.ecg"_s, 14, QFont::Bold, Palette::blue()));
-    title->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
-    row->addLayout(title);
+    row->addLayout(TitleRow::make(new SymbolLabel(u"waveform.path.ecg"_s, 14, QFont::Bold, Palette::blue()),
+                                  Labels::make(u"Norvanta"_s, Fonts::system(14, QFont::Bold), Palette::primary()),
+                                  6));
     row->addStretch(1);
 
     m_refreshButton = new PlainButton;
@@ -174,10 +156,7 @@ QWidget *MenuBarView::buildEmptyState()
 
 QWidget *MenuBarView::buildFooter()
 {
-    auto *footer = new RoundedPanel;
-    footer->setFill(Palette::withOpacity(Palette::primary(), 0.02));
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(14, 8, 14, 8);
+    auto [footer, row] = RoundedPanels::row(Tints::footerFill(), 0, { 14, 8, 14, 8 });
     m_updated = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     row->addWidget(m_updated);
     row->addStretch(1);
@@ -213,30 +192,19 @@ void MenuBarView::sync()
 void MenuBarView::syncCards()
 {
     const QList<Server> &servers = m_store.servers();
-    QList<QWidget *> ordered;
-    QHash<QUuid, ServerCardView *> kept;
-    for (const Server &server : servers) {
-        // Two servers with one id would share a card; the first one has it.
-        if (kept.contains(server.id))
-            continue;
-        ServerCardView *card = m_cards.take(server.id);
-        if (card)
-            card->setServer(server);
-        else
-            card = new ServerCardView(server, m_store, m_ui, m_services);
-        kept.insert(server.id, card);
-        ordered.append(card);
-    }
-    for (ServerCardView *gone : std::as_const(m_cards))
-        gone->deleteLater();
-    m_cards = kept;
+    // Two servers with one id would share a card; the first one has it.
+    const QList<ServerCardView *> &cards = m_cards.sync(
+        servers,
+        [](const Server &server) { return server.id; },
+        [this](const Server &server) { return new ServerCardView(server, m_store, m_ui, m_services); },
+        [](ServerCardView *card, const Server &server) { card->setServer(server); });
     // While a card is dragged, the moves are the drag's own and follow the pointer more quickly; a
     // card that opens or closes its containers grows or shrinks in its own time as well.
     m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds
                               : m_expandToggled  ? expandMilliseconds
                                                  : cardMoveMilliseconds);
     m_expandToggled = false;
-    m_column->setItems(ordered);
+    m_column->setItems(QList<QWidget *>(cards.begin(), cards.end()));
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());
 }

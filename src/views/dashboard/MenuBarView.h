@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "views/card/CardServices.h"
+#include "views/kit/KeyedChildren.h"
 
 class AnimatedColumn;
 class LinkButton;
@@ -74,7 +75,7 @@ private:
     QScrollArea *m_scroll;
     AnimatedColumn *m_column;
     QWidget *m_emptyState;
-    QHash<QUuid, ServerCardView *> m_cards;
+    KeyedChildren<QUuid, ServerCardView *> m_cards;
     QLabel *m_updated;
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;

@@ -2,14 +2,14 @@
 
 #include <QVBoxLayout>
 
-#include "views/kit/Palette.h"
+#include "views/kit/Tints.h"
 
 HardwareCard::HardwareCard(int inset, QWidget *parent)
     : RoundedPanel(parent)
     , m_column(new QVBoxLayout(this))
 {
-    setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+    setFill(Tints::cardFill());
+    setStroke(Tints::cardStroke(), 1);
     setRadius(10);
     m_column->setContentsMargins(inset, inset, inset, inset);
     m_column->setSpacing(10);

@@ -3,10 +3,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "views/kit/ChipButton.h"
 #include "views/kit/Labels.h"
 #include "views/kit/PlainButton.h"
-#include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/TitleRow.h"
 
 namespace LinkRow
 {
@@ -21,17 +22,11 @@ LinkButton *make(const QUrl &url,
     auto *link = new LinkButton(url);
     link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     link->setAccessibleName(text->text());
-    auto *background = new RoundedPanel;
-    background->setFill(fill);
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(0, verticalInset, 0, verticalInset);
+    QHBoxLayout *row = ChipButton::wear(link, fill, 6, { 0, verticalInset, 0, verticalInset }).layout;
     row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbolName, symbolSize, QFont::Normal, color));
     Labels::setColor(text, color);
-    row->addWidget(text);
+    TitleRow::add(row, new SymbolLabel(symbolName, symbolSize, QFont::Normal, color), text);
     row->addStretch(1);
-    link->contentLayout()->addWidget(background);
     return link;
 }
 } // namespace LinkRow

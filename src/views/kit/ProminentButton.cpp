@@ -1,5 +1,7 @@
 #include "views/kit/ProminentButton.h"
 
+#include <QChildEvent>
+#include <QHBoxLayout>
 #include <QPainter>
 
 #include "views/kit/FocusRing.h"
@@ -32,12 +34,35 @@ ProminentButton::ProminentButton(const QString &text, ControlSize controlSize, Q
     FocusRing::attach(this, 5);
 }
 
+ProminentButton::ProminentButton(ControlSize controlSize, QWidget *parent)
+    : ProminentButton(QString(), controlSize, parent)
+{
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(padding(controlSize));
+}
+
+QBoxLayout *ProminentButton::contentLayout() const
+{
+    return m_layout;
+}
+
 QSize ProminentButton::sizeHint() const
 {
     const QMargins pad = padding(m_controlSize);
     // As a push button reads it: "&&" is one "&" (button texts come through Labels::actionText).
     const QSize text = fontMetrics().size(Qt::TextSingleLine | Qt::TextHideMnemonic, this->text());
-    return { text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom() };
+    const QSize own(text.width() + pad.left() + pad.right(), text.height() + pad.top() + pad.bottom());
+    return m_layout ? own.expandedTo(m_layout->sizeHint()) : own;
+}
+
+void ProminentButton::childEvent(QChildEvent *event)
+{
+    QPushButton::childEvent(event);
+    // The row's widgets are the label: a click on them is the button's.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto *widget = qobject_cast<QWidget *>(event->child()))
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 }
 
 void ProminentButton::paintEvent(QPaintEvent *)

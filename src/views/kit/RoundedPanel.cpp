@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 RoundedPanel::RoundedPanel(QWidget *parent)
     : QWidget(parent)
@@ -103,16 +104,35 @@ void RoundedPanel::paintEvent(QPaintEvent *)
         painter.strokePath(path, QPen(m_stroke, m_strokeWidth));
 }
 
-namespace RoundedPanels
+namespace
 {
-RoundedPanel *chip(QLabel *label, const QColor &fill, qreal radius, QMargins padding)
+template <class Layout> FilledPanel<Layout> filled(const QColor &fill, qreal radius, QMargins padding, int spacing)
 {
     auto *panel = new RoundedPanel;
     panel->setFill(fill);
     panel->setRadius(radius);
-    auto *layout = new QHBoxLayout(panel);
+    auto *layout = new Layout(panel);
     layout->setContentsMargins(padding);
-    layout->setSpacing(0);
+    layout->setSpacing(spacing);
+    return { panel, layout };
+}
+} // namespace
+
+namespace RoundedPanels
+{
+FilledPanel<QHBoxLayout> row(const QColor &fill, qreal radius, QMargins padding, int spacing)
+{
+    return filled<QHBoxLayout>(fill, radius, padding, spacing);
+}
+
+FilledPanel<QVBoxLayout> column(const QColor &fill, qreal radius, QMargins padding, int spacing)
+{
+    return filled<QVBoxLayout>(fill, radius, padding, spacing);
+}
+
+RoundedPanel *chip(QLabel *label, const QColor &fill, qreal radius, QMargins padding)
+{
+    auto [panel, layout] = row(fill, radius, padding, 0);
     layout->addWidget(label);
     panel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return panel;

@@ -40,10 +40,23 @@ private:
     QMarginsF m_inset;
 };
 
+class QHBoxLayout;
 class QLabel;
+class QVBoxLayout;
+
+// A new panel and the layout it holds.
+template <class Layout> struct FilledPanel
+{
+    RoundedPanel *panel = nullptr;
+    Layout *layout = nullptr;
+};
 
 namespace RoundedPanels
 {
+// A panel in `fill` with corners of `radius`, holding a row (or a column) inset by `padding`, its
+// items `spacing` apart (-1: the style's). The views' cards, bands, boxes and chips.
+[[nodiscard]] FilledPanel<QHBoxLayout> row(const QColor &fill, qreal radius, QMargins padding, int spacing = -1);
+[[nodiscard]] FilledPanel<QVBoxLayout> column(const QColor &fill, qreal radius, QMargins padding, int spacing = -1);
 // A text on a rounded background, as the badges and pills show it.
 [[nodiscard]] RoundedPanel *chip(QLabel *label, const QColor &fill, qreal radius, QMargins padding);
 } // namespace RoundedPanels

@@ -26,6 +26,8 @@
 #include "views/kit/RoundedPanel.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -213,9 +215,8 @@ void showText(QLineEdit *field, const QString &text)
 class ImportRow final : public QWidget
 {
 public:
-    ImportRow(QString key, std::function<void(const SSHConfigHost &)> import)
-        : m_key(std::move(key))
-        , m_alias(Labels::make({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
+    explicit ImportRow(std::function<void(const SSHConfigHost &)> import)
+        : m_alias(Labels::make({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
         , m_address(Labels::make({}, Fonts::monospaced(10), Palette::secondary()))
         , m_identity(Labels::make({}, Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8)))
         , m_added(RoundedPanels::chip(Labels::make(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()),
@@ -251,11 +252,6 @@ public:
         connect(m_import, &QPushButton::clicked, this, [this, import = std::move(import)] { import(m_host); });
     }
 
-    [[nodiscard]] const QString &key() const
-    {
-        return m_key;
-    }
-
     void setHost(const SSHConfigHost &host, bool added)
     {
         m_host = host;
@@ -269,7 +265,6 @@ public:
     }
 
 private:
-    QString m_key;
     SSHConfigHost m_host;
     QLabel *m_alias;
     QLabel *m_address;
@@ -303,8 +298,9 @@ QWidget *AddServerSheet::buildHeader()
     auto *header = new QWidget;
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new SymbolLabel(u"server.rack"_s, 15, QFont::DemiBold, Palette::blue()));
-    row->addWidget(Labels::make(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(u"server.rack"_s, 15, QFont::DemiBold, Palette::blue()),
+                  Labels::make(u"Add New Server"_s, Fonts::system(14, QFont::Bold), Palette::primary()));
     row->addStretch(1);
     auto *close = new PlainButton;
     close->setObjectName(u"close"_s);
@@ -317,12 +313,7 @@ QWidget *AddServerSheet::buildHeader()
 
 QWidget *AddServerSheet::buildTabSwitch()
 {
-    auto *frame = new RoundedPanel;
-    frame->setFill(Palette::withOpacity(Palette::gray(), 0.15));
-    frame->setRadius(6);
-    auto *row = new QHBoxLayout(frame);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->setSpacing(2);
+    auto [frame, row] = RoundedPanels::row(Palette::withOpacity(Palette::gray(), 0.15), 6, { 2, 2, 2, 2 }, 2);
     m_manualSegment = new Segment(Labels::actionText(u"Manual Entry"_s));
     m_manualSegment->setObjectName(u"manualSegment"_s);
     m_importSegment = new Segment(QString());
@@ -375,12 +366,7 @@ QWidget *AddServerSheet::manualFormView()
         1);
     form->addLayout(userRow);
 
-    auto *dockerBox = new RoundedPanel;
-    dockerBox->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-    dockerBox->setRadius(8);
-    auto *docker = new QVBoxLayout(dockerBox);
-    docker->setContentsMargins(10, 10, 10, 10);
-    docker->setSpacing(6);
+    auto [dockerBox, docker] = RoundedPanels::column(Tints::rowFill(), 8, { 10, 10, 10, 10 }, 6);
     m_dockerSwitch = new QCheckBox(Labels::actionText(u"Monitor Docker Containers"_s));
     m_dockerSwitch->setObjectName(u"dockerSwitch"_s);
     m_dockerSwitch->setFont(Fonts::system(12, QFont::Medium));
@@ -465,6 +451,7 @@ QWidget *AddServerSheet::importListView()
     m_rowsLayout->setContentsMargins(0, 4, 0, 4);
     m_rowsLayout->setSpacing(0);
     m_rowsLayout->addStretch(1);
+    m_rows.setLayout(m_rowsLayout);
     m_rowsScroll->setWidget(rows);
     column->addWidget(m_rowsScroll, 1);
     return m_importList;
@@ -528,29 +515,19 @@ void AddServerSheet::syncImportList(const QList<SSHConfigHost> &detectedHosts)
     m_emptyState->setVisible(detectedHosts.isEmpty());
     m_rowsScroll->setVisible(!detectedHosts.isEmpty());
 
-    // Rows are keyed by alias and, for a repeated alias, by its place among the entries so named.
-    QHash<QString, ImportRow *> previous;
-    for (ImportRow *row : std::as_const(m_rows)) {
-        previous.insert(row->key(), row);
-        m_rowsLayout->removeWidget(row);
-    }
-    QList<ImportRow *> rows;
-    QHash<QString, int> seen;
     const QList<Server> &servers = m_store.servers();
-    for (const SSHConfigHost &host : detectedHosts) {
-        const QString key = host.alias + u'\n' + QString::number(seen[host.alias]++);
-        ImportRow *row = previous.take(key);
-        if (!row)
-            row = new ImportRow(key, [this](const SSHConfigHost &entry) { importHost(entry); });
-        row->setHost(host, AddServerForm::isAdded(host, servers));
-        m_rowsLayout->insertWidget(static_cast<int>(rows.size()), row);
-        rows.append(row);
-    }
-    for (ImportRow *gone : std::as_const(previous)) {
-        gone->hide();
-        gone->deleteLater();
-    }
-    m_rows = rows;
+    // Rows are keyed by alias and, for a repeated alias, by its place among the entries so named.
+    m_rows.sync(
+        detectedHosts,
+        [seen = QHash<QString, int>()](const SSHConfigHost &host) mutable -> QString {
+            return host.alias + u'\n' + QString::number(seen[host.alias]++);
+        },
+        [this](const SSHConfigHost &) {
+            return new ImportRow([this](const SSHConfigHost &entry) { importHost(entry); });
+        },
+        [&servers](ImportRow *row, const SSHConfigHost &host) {
+            row->setHost(host, AddServerForm::isAdded(host, servers));
+        });
 }
 
 void AddServerSheet::saveManual()

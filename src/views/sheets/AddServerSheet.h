@@ -6,6 +6,7 @@
 
 #include "models/Server.h"
 #include "services/SSHConfigParser.h"
+#include "views/kit/KeyedChildren.h"
 #include "views/kit/SheetPage.h"
 
 class ImportRow;
@@ -96,5 +97,5 @@ private:
     QWidget *m_emptyState;
     QScrollArea *m_rowsScroll;
     QVBoxLayout *m_rowsLayout;
-    QList<ImportRow *> m_rows;
+    KeyedChildren<QString, ImportRow *> m_rows;
 };

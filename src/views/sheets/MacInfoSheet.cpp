@@ -15,10 +15,10 @@
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/HardwareCard.h"
 #include "views/kit/HardwareReadings.h"
@@ -26,8 +26,11 @@
 #include "views/kit/Palette.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -37,11 +40,8 @@ namespace
 // A card's first row: symbol, title in 13 semibold, then whatever the caller adds after the spacer.
 QHBoxLayout *titleRow(const QString &symbolName, const QColor &symbolColor, const QString &title)
 {
-    auto *row = new QHBoxLayout;
-    row->addWidget(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor));
-    row->addWidget(Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
-    row->addStretch(1);
-    return row;
+    return TitleRow::heading(new SymbolLabel(symbolName, 13, QFont::Normal, symbolColor),
+                             Labels::make(title, Fonts::system(13, QFont::DemiBold), Palette::primary()));
 }
 
 // The line under a metric box's figure.
@@ -117,7 +117,6 @@ public:
     MetricBox(const QString &title, MenuBarItem item)
         : m_title(title)
         , m_item(item)
-        , m_panel(new RoundedPanel)
         , m_pin(new SymbolLabel(u"pin.fill"_s, 7, QFont::Normal, Palette::blue()))
         , m_value(new FittedLabel(Fonts::monospaced(15, QFont::Bold)))
         , m_subtitle(Labels::make({}, Fonts::system(8), Palette::secondary(), u"subtitle"_s))
@@ -126,10 +125,8 @@ public:
     {
         setObjectName(u"metricBox."_s + MenuBarItems::rawValue(item));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_panel->setRadius(8);
-        auto *column = new QVBoxLayout(m_panel);
-        column->setContentsMargins(0, 6, 0, 6);
-        column->setSpacing(3);
+        auto [panel, column] = RoundedPanels::column(Qt::transparent, 8, { 0, 6, 0, 6 }, 3);
+        m_panel = panel;
 
         auto *titleRow = new QHBoxLayout;
         titleRow->setSpacing(3);
@@ -164,13 +161,12 @@ public:
         m_pin->setVisible(pinned);
         Labels::setText(m_badge, pinned ? u"✓ Pinned"_s : u"Pin to Bar +"_s);
         Labels::setColor(m_badge, pinned ? QColor(Qt::white) : Palette::blue());
-        m_badgePanel->setFill(pinned ? Palette::blue() : Palette::withOpacity(Palette::blue(), 0.12));
-        m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
-                                : Palette::withOpacity(Palette::primary(), 0.03));
+        m_badgePanel->setFill(pinned ? Palette::blue() : Tints::pill(Palette::blue()));
+        m_panel->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
         if (pinned)
             m_panel->setStroke(Palette::blue(), 1.5);
         else
-            m_panel->setStroke(Palette::withOpacity(Palette::primary(), 0.08), 1);
+            m_panel->setStroke(Tints::cardStroke(), 1);
         const QString help = pinned ? u"Click to remove "_s + m_title + u" from menu bar"_s
                                     : u"Click to add "_s + m_title + u" to menu bar"_s;
         if (toolTip() != help)
@@ -180,7 +176,7 @@ public:
 private:
     QString m_title;
     MenuBarItem m_item;
-    RoundedPanel *m_panel;
+    RoundedPanel *m_panel = nullptr;
     SymbolLabel *m_pin;
     FittedLabel *m_value;
     QLabel *m_subtitle;
@@ -189,12 +185,12 @@ private:
 };
 
 // A full-width row that pins one item, with a sample of what the tray then shows.
-class MacInfoSheet::ToggleItemButton final : public PlainButton
+class MacInfoSheet::ToggleItemButton final : public ChipButton
 {
 public:
     ToggleItemButton(const QString &title, const QString &preview, MenuBarItem item)
-        : m_item(item)
-        , m_panel(new RoundedPanel)
+        : ChipButton(Qt::transparent, 6, { 10, 6, 10, 6 })
+        , m_item(item)
         , m_preview(Labels::make(preview, Fonts::monospaced(10, QFont::Bold), Palette::secondary(), u"preview"_s))
         , m_check(new SymbolLabel(u"circle"_s, 12, QFont::Normal, Palette::secondary()))
     {
@@ -202,15 +198,11 @@ public:
         // No tooltip here; the title is what a screen reader names it by.
         setAccessibleName(title);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        m_panel->setRadius(6);
-        auto *row = new QHBoxLayout(m_panel);
-        row->setContentsMargins(10, 6, 10, 6);
-        row->addWidget(Labels::make(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
-        row->addStretch(1);
-        row->addWidget(m_preview);
+        row()->addWidget(Labels::make(title, Fonts::system(10, QFont::Medium), Palette::primary(), u"title"_s));
+        row()->addStretch(1);
+        row()->addWidget(m_preview);
         m_check->setObjectName(u"check"_s);
-        row->addWidget(m_check);
-        contentLayout()->addWidget(m_panel);
+        row()->addWidget(m_check);
     }
 
     [[nodiscard]] MenuBarItem item() const
@@ -225,14 +217,12 @@ public:
             m_check->setSymbol(u"checkmark.circle.fill"_s, 12, QFont::Normal, Palette::blue());
         else
             m_check->setSymbol(u"circle"_s, 12, QFont::Normal, Palette::withOpacity(Palette::secondary(), 0.5));
-        m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
-                                : Palette::withOpacity(Palette::primary(), 0.03));
-        m_panel->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
+        chip()->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
+        chip()->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
     }
 
 private:
     MenuBarItem m_item;
-    RoundedPanel *m_panel;
     QLabel *m_preview;
     SymbolLabel *m_check;
 };
@@ -268,7 +258,7 @@ public:
         Labels::setText(m_category, sensor.category);
         Labels::setText(m_temperature, DisplayFormat::fixed(sensor.tempCelsius, 1) + u" °C"_s);
         Labels::setColor(m_temperature, color);
-        m_pill->setFill(Palette::withOpacity(color, 0.12));
+        m_pill->setFill(Tints::pill(color));
     }
 
 private:
@@ -299,24 +289,14 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
     root->addWidget(buildHeader());
     root->addWidget(new Divider);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(14);
+    auto *scroll = new ScrollColumn({ 16, 16, 16, 16 }, 14);
+    m_scroll = scroll;
+    QVBoxLayout *column = scroll->column();
     column->addWidget(buildUtilizationCard());
     column->addWidget(buildThermalsCard());
     column->addWidget(buildHardwareDetailsCard());
     column->addWidget(buildSensorsCard());
     column->addStretch(1);
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(m_scroll);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidget(content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     root->addWidget(m_scroll, 1);
 
     setEscapeAction([this] { dismiss(); });
@@ -325,18 +305,10 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
 
 QWidget *MacInfoSheet::buildHeader()
 {
-    auto *header = new RoundedPanel;
-    header->setFill(Palette::withOpacity(Palette::primary(), 0.03));
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(16, 16, 16, 16);
-    row->setSpacing(12);
+    auto [header, row] = RoundedPanels::row(Tints::headerFill(), 0, { 16, 16, 16, 16 }, 12);
 
-    auto *tile = new RoundedPanel;
-    tile->setFill(Palette::withOpacity(Palette::blue(), 0.15));
-    tile->setRadius(10);
+    auto [tile, tileLayout] = RoundedPanels::row(Tints::tile(Palette::blue()), 10, {});
     tile->setFixedSize(38, 38);
-    auto *tileLayout = new QHBoxLayout(tile);
-    tileLayout->setContentsMargins(0, 0, 0, 0);
     tileLayout->addWidget(new SymbolLabel(u"macmini.fill"_s, 20, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
     row->addWidget(tile);
 
@@ -389,12 +361,9 @@ QWidget *MacInfoSheet::buildThermalsCard()
 {
     auto *card = new HardwareCard(14);
     QHBoxLayout *title = titleRow(u"thermometer.medium"_s, Palette::orange(), u"Live Thermals & Sensors"_s);
-    m_thermalPill = new RoundedPanel;
+    auto [thermalPill, pill] = RoundedPanels::row(Qt::transparent, 12, { 8, 3, 8, 3 }, 5);
+    m_thermalPill = thermalPill;
     m_thermalPill->setObjectName(u"thermalPill"_s);
-    m_thermalPill->setRadius(12);
-    auto *pill = new QHBoxLayout(m_thermalPill);
-    pill->setContentsMargins(8, 3, 8, 3);
-    pill->setSpacing(5);
     m_thermalDot = new StatusDot(7);
     // Cut short rather than widen the card where the font runs wide.
     m_thermalText = new ElidedLabel;
@@ -495,9 +464,10 @@ QWidget *MacInfoSheet::buildSensorsCard()
     m_sensorHeader->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     QBoxLayout *header = m_sensorHeader->contentLayout();
     header->setSpacing(-1); // the standard spacing of a row
-    header->addWidget(new SymbolLabel(u"sensor.tag.radiowaves.forward"_s, 13, QFont::Normal, Palette::purple()));
     m_sensorTitle = Labels::make({}, Fonts::system(13, QFont::DemiBold), Palette::primary(), u"title"_s);
-    header->addWidget(m_sensorTitle);
+    TitleRow::add(header,
+                  new SymbolLabel(u"sensor.tag.radiowaves.forward"_s, 13, QFont::Normal, Palette::purple()),
+                  m_sensorTitle);
     header->addStretch(1);
     m_chevron = new SymbolLabel(u"chevron.down"_s, 11, QFont::DemiBold, Palette::secondary());
     header->addWidget(m_chevron);
@@ -530,20 +500,15 @@ PlainButton *MacInfoSheet::presetButton(const QString &text,
                                         const QColor &symbolColor,
                                         const std::set<MenuBarItem> &preset)
 {
-    auto *button = new PlainButton;
+    auto *button = new ChipButton(Tints::chipFill(), 6, { 0, 6, 0, 6 }, 3);
     button->setAccessibleName(text);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    panel->setRadius(6);
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(0, 6, 0, 6);
-    row->setSpacing(3);
+    QHBoxLayout *row = button->row();
     row->addStretch(1);
-    row->addWidget(new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor));
-    row->addWidget(Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(symbolName, 9, QFont::DemiBold, symbolColor),
+                  Labels::make(text, Fonts::system(9, QFont::DemiBold), Palette::primary()));
     row->addStretch(1);
-    button->contentLayout()->addWidget(panel);
     connect(button, &QAbstractButton::clicked, this, [this, preset] { PinRules::applyPinPreset(m_store, preset); });
     return button;
 }

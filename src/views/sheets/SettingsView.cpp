@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -18,8 +17,8 @@
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
+#include "views/kit/ChipButton.h"
 #include "views/kit/Divider.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Labels.h"
 #include "views/kit/LinkRow.h"
@@ -28,7 +27,10 @@
 #include "views/kit/PlainButton.h"
 #include "views/kit/Product.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/SymbolLabel.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 #include "views/tour/OnboardingView.h"
 
@@ -37,15 +39,9 @@ using namespace Qt::StringLiterals;
 namespace
 {
 // One of the light rounded cards of the sheet: a leading column inset 12.
-RoundedPanel *card(int spacing, QVBoxLayout **column)
+FilledPanel<QVBoxLayout> card(int spacing)
 {
-    auto *panel = new RoundedPanel;
-    panel->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    panel->setRadius(8);
-    *column = new QVBoxLayout(panel);
-    (*column)->setContentsMargins(12, 12, 12, 12);
-    (*column)->setSpacing(spacing);
-    return panel;
+    return RoundedPanels::column(Tints::cardFill(), 8, { 12, 12, 12, 12 }, spacing);
 }
 
 QCheckBox *toggle(const QString &text, const QFont &font)
@@ -86,9 +82,8 @@ QSlider *slider(int minimum, int maximum, const QString &name)
 // A small text button on a tinted chip, as the three presets show.
 PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColor &color, const QColor &fill)
 {
-    auto *button = new PlainButton;
-    button->contentLayout()->addWidget(
-        RoundedPanels::chip(Labels::make(text, Fonts::system(10, weight), color), fill, 4, QMargins(5, 2, 5, 2)));
+    auto *button = new ChipButton(fill, 4, { 5, 2, 5, 2 }, 0);
+    button->row()->addWidget(Labels::make(text, Fonts::system(10, weight), color));
     button->setAccessibleName(text);
     return button;
 }
@@ -131,24 +126,12 @@ SettingsView::SettingsView(ServerStore &store, UIState &ui, QWidget *parent, std
     column->setSpacing(14);
     column->addWidget(buildHeader());
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(scroll);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *list = new QWidget;
-    auto *listLayout = new QVBoxLayout(list);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    listLayout->setSpacing(14);
-    listLayout->addWidget(buildMenuBarCard());
-    listLayout->addWidget(buildMonitoringCard());
-    listLayout->addWidget(buildReplayButton());
-    listLayout->addWidget(buildSupportCard());
-    listLayout->addStretch(1);
-    scroll->setWidget(list);
-    scroll->viewport()->setAutoFillBackground(false);
-    list->setAutoFillBackground(false);
+    auto *scroll = new ScrollColumn({}, 14);
+    scroll->column()->addWidget(buildMenuBarCard());
+    scroll->column()->addWidget(buildMonitoringCard());
+    scroll->column()->addWidget(buildReplayButton());
+    scroll->column()->addWidget(buildSupportCard());
+    scroll->column()->addStretch(1);
     column->addWidget(scroll, 1);
 
     column->addWidget(buildFooter());
@@ -179,13 +162,11 @@ QWidget *SettingsView::buildHeader()
 
 QWidget *SettingsView::buildMenuBarCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(8, &column);
+    auto [panel, column] = card(8);
 
-    auto *title = new QHBoxLayout;
-    title->addWidget(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()));
-    title->addWidget(Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
-    title->addStretch(1);
+    QHBoxLayout *title =
+        TitleRow::heading(new SymbolLabel(u"menubar.rectangle"_s, 13, QFont::Normal, Palette::blue()),
+                          Labels::make(u"Menu Bar Display"_s, Fonts::system(11, QFont::DemiBold), Palette::primary()));
     auto *presets = new QHBoxLayout;
     presets->setSpacing(5);
     const struct
@@ -249,8 +230,7 @@ QWidget *SettingsView::buildMenuBarCard()
 
 QWidget *SettingsView::buildMonitoringCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(10, &column);
+    auto [panel, column] = card(10);
     column->addWidget(Labels::make(u"Monitoring Preferences"_s, Fonts::system(11, QFont::Medium), Palette::primary()));
 
     // A caption, its value on the right, and the slider below.
@@ -293,20 +273,16 @@ QWidget *SettingsView::buildMonitoringCard()
 
 QWidget *SettingsView::buildReplayButton()
 {
-    auto *button = new PlainButton;
+    auto *button = new ChipButton(Tints::chipFill(), 6, { 10, 7, 10, 7 });
     button->setObjectName(u"replay"_s);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto *background = new RoundedPanel;
-    background->setFill(Palette::withOpacity(Palette::primary(), 0.04));
-    background->setRadius(6);
-    auto *row = new QHBoxLayout(background);
-    row->setContentsMargins(10, 7, 10, 7);
-    row->addWidget(new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()));
+    QHBoxLayout *row = button->row();
     const QString text = u"Replay Welcome Tour & Demo..."_s;
-    row->addWidget(Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
+    TitleRow::add(row,
+                  new SymbolLabel(u"sparkles"_s, 13, QFont::Normal, Palette::blue()),
+                  Labels::make(text, Fonts::system(11, QFont::Medium), Palette::primary()));
     row->addStretch(1);
     row->addWidget(new SymbolLabel(u"chevron.right"_s, 10, QFont::Normal, Palette::secondary()));
-    button->contentLayout()->addWidget(background);
     button->setAccessibleName(text);
     connect(button, &QAbstractButton::clicked, this, [this] {
         m_ui.setOnboardingStep(0);
@@ -317,15 +293,13 @@ QWidget *SettingsView::buildReplayButton()
 
 QWidget *SettingsView::buildSupportCard()
 {
-    QVBoxLayout *column = nullptr;
-    auto *panel = card(10, &column);
+    auto [panel, column] = card(10);
 
-    auto *title = new QHBoxLayout;
-    title->addWidget(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()));
-    title->addWidget(Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
-    title->addStretch(1);
+    QHBoxLayout *title =
+        TitleRow::heading(new SymbolLabel(u"heart.circle.fill"_s, 16, QFont::Normal, Palette::pink()),
+                          Labels::make(u"Support Norvanta"_s, Fonts::system(13, QFont::DemiBold), Palette::primary()));
     title->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
-                                         Palette::withOpacity(Palette::green(), 0.12),
+                                         Tints::pill(Palette::green()),
                                          4,
                                          QMargins(6, 2, 6, 2)));
     column->addLayout(title);
@@ -344,7 +318,7 @@ QWidget *SettingsView::buildSupportCard()
                                    12,
                                    Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
                                    Palette::blue(),
-                                   Palette::withOpacity(Palette::blue(), 0.12),
+                                   Tints::pill(Palette::blue()),
                                    7);
     donation->setObjectName(u"donationLink"_s);
     column->addWidget(donation);
@@ -354,7 +328,7 @@ QWidget *SettingsView::buildSupportCard()
                       12,
                       Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
                       Palette::primary(),
-                      Palette::withOpacity(Palette::primary(), 0.04),
+                      Tints::chipFill(),
                       6);
     website->setObjectName(u"websiteLink"_s);
     column->addWidget(website);

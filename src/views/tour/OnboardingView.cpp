@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -20,7 +19,6 @@
 #include "views/kit/ColorScales.h"
 #include "views/kit/Divider.h"
 #include "views/kit/ElidedLabel.h"
-#include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/HardwareCard.h"
 #include "views/kit/HardwareReadings.h"
@@ -32,9 +30,12 @@
 #include "views/kit/Product.h"
 #include "views/kit/ProminentButton.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ScrollColumn.h"
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
+#include "views/kit/Tints.h"
+#include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -64,31 +65,6 @@ QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
     layout->setContentsMargins(margins);
     layout->setSpacing(spacing);
     return layout;
-}
-
-RoundedPanel *panel(const QColor &fill, qreal radius)
-{
-    auto *result = new RoundedPanel;
-    result->setFill(fill);
-    result->setRadius(radius);
-    return result;
-}
-
-// A prominent button whose label is a row of widgets; the row's own margins are the padding.
-ProminentButton *prominentRowButton(ProminentButton::ControlSize size, QHBoxLayout *&row)
-{
-    auto *button = new ProminentButton(QString(), size);
-    row = new QHBoxLayout(button);
-    return button;
-}
-
-// Label widgets never take the mouse, and the button is at least as large as its row.
-void fitToRow(ProminentButton *button)
-{
-    for (QWidget *child : button->findChildren<QWidget *>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    button->layout()->invalidate();
-    button->setMinimumSize(button->layout()->sizeHint());
 }
 
 // Drawn at least twice as fine as needed, so it stays sharp on a denser screen than the first one.
@@ -188,7 +164,7 @@ public:
         , m_value(Labels::make(QString(), Fonts::monospaced(14, QFont::Bold)))
         , m_sub(Labels::make(QString(), Fonts::system(8), Palette::secondary()))
     {
-        setFill(Palette::withOpacity(Palette::primary(), 0.03));
+        setFill(Tints::rowFill());
         setRadius(6);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto *layout = column(this, 2, { 0, 6, 0, 6 });
@@ -226,21 +202,12 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     root->addWidget(buildHeader());
     root->addWidget(new Divider);
 
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ScrollColumn({ 22, 14, 22, 14 }, 14);
     scroll->setObjectName(u"stepArea"_s);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FocusRing::attach(scroll);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *steps = column(content, 14, { 22, 14, 22, 14 });
     m_steps = { buildWelcomeStep(), buildServersStep(), buildHardwareStep(), buildPinningStep(), buildAllSetStep() };
     for (QWidget *step : m_steps)
-        steps->addWidget(step);
-    steps->addStretch();
-    scroll->setWidget(content);
+        scroll->column()->addWidget(step);
+    scroll->column()->addStretch();
     root->addWidget(scroll, 1);
 
     root->addWidget(new Divider);
@@ -291,9 +258,7 @@ QWidget *OnboardingView::buildHeader()
 
 QWidget *OnboardingView::buildFooter()
 {
-    auto *footer = panel(Palette::withOpacity(Palette::primary(), 0.02), 0);
-    auto *row = new QHBoxLayout(footer);
-    row->setContentsMargins(22, 12, 22, 12);
+    auto [footer, row] = RoundedPanels::row(Tints::footerFill(), 0, { 22, 12, 22, 12 });
 
     m_back = new QPushButton(Labels::actionText(u"Back"_s));
     m_back->setObjectName(u"backButton"_s);
@@ -301,9 +266,9 @@ QWidget *OnboardingView::buildFooter()
     row->addWidget(m_back);
     row->addStretch();
 
-    QHBoxLayout *nextRow = nullptr;
-    m_next = prominentRowButton(ProminentButton::Regular, nextRow);
+    m_next = new ProminentButton(ProminentButton::Regular);
     m_next->setObjectName(u"nextButton"_s);
+    QBoxLayout *nextRow = m_next->contentLayout();
     nextRow->setContentsMargins(12, 5, 10, 5);
     nextRow->setSpacing(4);
     m_nextLabel = onPrimaryButton(new QLabel);
@@ -354,9 +319,8 @@ QWidget *OnboardingView::buildWelcomeStep()
     titles->addWidget(intro, 0, Qt::AlignHCenter);
     layout->addLayout(titles);
 
-    auto *features = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
+    auto [features, rows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::primary(), 0.06), 1);
-    auto *rows = column(features, 10, { 14, 14, 14, 14 });
     rows->addWidget(featureBullet(u"network"_s,
                                   Palette::blue(),
                                   u"Zero-Agent Architecture"_s,
@@ -389,10 +353,7 @@ QWidget *OnboardingView::buildServersStep()
     m_demoCard->setSizePolicy(QSizePolicy::Expanding, m_demoCard->sizePolicy().verticalPolicy());
     layout->addWidget(m_demoCard);
 
-    auto *hint = panel(Palette::withOpacity(Palette::blue(), 0.05), 6);
-    auto *row = new QHBoxLayout(hint);
-    row->setContentsMargins(8, 8, 8, 8);
-    row->setSpacing(8);
+    auto [hint, row] = RoundedPanels::row(Palette::withOpacity(Palette::blue(), 0.05), 6, { 8, 8, 8, 8 }, 8);
     row->addWidget(new SymbolLabel(u"info.circle"_s, 12, QFont::Normal, Palette::blue()));
     row->addWidget(wrappingLabel(u"Norvanta auto-discovers your ~/.ssh/config and parses Docker containers with "
                                  u"1-click shell access."_s,
@@ -412,14 +373,10 @@ QWidget *OnboardingView::buildHardwareStep()
     layout->addLayout(
         stepTitles(u"Apple Silicon Hardware & Thermals"_s, u"Real live telemetry queried directly from your Mac:"_s));
 
-    auto *identity = panel(Palette::withOpacity(Palette::primary(), 0.03), 8);
-    auto *identityRow = new QHBoxLayout(identity);
-    identityRow->setContentsMargins(10, 10, 10, 10);
-    identityRow->setSpacing(10);
-    auto *tile = panel(Palette::withOpacity(Palette::blue(), 0.15), 8);
+    auto [identity, identityRow] = RoundedPanels::row(Tints::rowFill(), 8, { 10, 10, 10, 10 }, 10);
+    auto [tile, tileColumn] = RoundedPanels::column(Tints::tile(Palette::blue()), 8, {}, 0);
     tile->setFixedSize(32, 32);
-    column(tile, 0)->addWidget(
-        new SymbolLabel(u"macmini.fill"_s, 16, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
+    tileColumn->addWidget(new SymbolLabel(u"macmini.fill"_s, 16, QFont::Normal, Palette::blue()), 0, Qt::AlignCenter);
     identityRow->addWidget(tile);
     auto *identityTexts = new QVBoxLayout;
     identityTexts->setSpacing(1);
@@ -443,10 +400,8 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->setRadius(8);
         frame->setStroke(Qt::transparent, 0);
         frame->column()->setSpacing(8);
-        auto *header = new QHBoxLayout;
-        header->addWidget(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor));
-        header->addWidget(Labels::make(title, Fonts::system(12, QFont::DemiBold)));
-        header->addStretch();
+        QHBoxLayout *header = TitleRow::heading(new SymbolLabel(symbol, 13, QFont::Normal, symbolColor),
+                                                Labels::make(title, Fonts::system(12, QFont::DemiBold)));
         header->addWidget(badge);
         frame->column()->addLayout(header);
         auto *boxes = new QHBoxLayout;
@@ -475,28 +430,22 @@ QWidget *OnboardingView::buildPinningStep()
     layout->addLayout(stepTitles(u"Custom Menu Bar Multi-Pinning"_s,
                                  u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s));
 
-    auto *bar = panel(Palette::withOpacity(Palette::primary(), 0.05), 8);
+    auto [bar, barRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.05), 8, { 14, 8, 14, 8 });
     bar->setObjectName(u"menuBarDrawing"_s);
-    auto *barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(14, 8, 14, 8);
-    barRow->addWidget(new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()));
-    barRow->addWidget(Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
+    TitleRow::add(barRow,
+                  new SymbolLabel(u"apple.logo"_s, 11, QFont::Normal, Palette::primary()),
+                  Labels::make(u"Norvanta"_s, Fonts::system(11, QFont::DemiBold)));
     barRow->addWidget(Labels::make(u"File"_s, Fonts::system(11), Palette::secondary()));
     barRow->addWidget(Labels::make(u"Edit"_s, Fonts::system(11), Palette::secondary()));
     barRow->addStretch();
-    auto *pill = panel(Palette::withOpacity(Palette::primary(), 0.08), 5);
-    auto *pillRow = new QHBoxLayout(pill);
-    pillRow->setContentsMargins(8, 3, 8, 3);
-    pillRow->setSpacing(6);
-    pillRow->addWidget(new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()));
+    auto [pill, pillRow] = RoundedPanels::row(Palette::withOpacity(Palette::primary(), 0.08), 5, { 8, 3, 8, 3 }, 6);
     // Seven pins make a text wider than the window: it is cut short in the pill.
     m_preview = Labels::oneLine(Fonts::monospaced(11, QFont::DemiBold), Palette::primary(), u"menuBarPreview"_s);
-    pillRow->addWidget(m_preview);
+    TitleRow::add(pillRow, new SymbolLabel(u"thermometer.medium"_s, 11, QFont::Normal, Palette::orange()), m_preview);
     barRow->addWidget(pill);
     layout->addWidget(bar);
 
-    auto *list = panel(Palette::withOpacity(Palette::primary(), 0.04), 8);
-    auto *rows = column(list, 6, { 12, 12, 12, 12 });
+    auto [list, rows] = RoundedPanels::column(Tints::cardFill(), 8, { 12, 12, 12, 12 }, 6);
     auto *header = new QHBoxLayout;
     header->addWidget(Labels::make(u"PIN TO MENU BAR"_s, Fonts::system(10, QFont::Bold), Palette::secondary()));
     header->addStretch();
@@ -541,13 +490,12 @@ QWidget *OnboardingView::buildAllSetStep()
     titles->addWidget(note);
     layout->addLayout(titles);
 
-    auto *features = panel(Palette::withOpacity(Palette::blue(), 0.05), 10);
+    auto [features, featureRows] =
+        RoundedPanels::column(Palette::withOpacity(Palette::blue(), 0.05), 10, { 14, 14, 14, 14 }, 10);
     features->setStroke(Palette::withOpacity(Palette::blue(), 0.25), 1.5);
-    auto *featureRows = column(features, 10, { 14, 14, 14, 14 });
-    auto *header = new QHBoxLayout;
-    header->addWidget(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()));
-    header->addWidget(Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
-    header->addStretch();
+    QHBoxLayout *header =
+        TitleRow::heading(new SymbolLabel(u"checkmark.seal.fill"_s, 18, QFont::Normal, Palette::green()),
+                          Labels::make(u"All Features Unlocked"_s, Fonts::system(14, QFont::Bold)));
     header->addWidget(RoundedPanels::chip(Labels::make(u"100% Free"_s, Fonts::system(9, QFont::Bold), Palette::green()),
                                           Palette::withOpacity(Palette::green(), 0.15),
                                           4,
@@ -557,29 +505,25 @@ QWidget *OnboardingView::buildAllSetStep()
                                          u"Silicon telemetry, and customizable menu bar pinning are completely free."_s,
                                          Fonts::system(11),
                                          Palette::secondary()));
-    QHBoxLayout *finishRow = nullptr;
-    ProminentButton *finish = prominentRowButton(ProminentButton::Large, finishRow);
+    auto *finish = new ProminentButton(ProminentButton::Large);
     finish->setObjectName(u"finishButton"_s);
     finish->setAccessibleName(u"Start Using Norvanta"_s);
     finish->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    finishRow->setContentsMargins(16, 8, 16, 8);
+    QBoxLayout *finishRow = finish->contentLayout();
     finishRow->addStretch();
     finishRow->addWidget(new SymbolLabel(u"arrow.right.circle.fill"_s, 15, QFont::Normal, Qt::white));
     QFont bold = finish->font();
     bold.setWeight(QFont::Bold);
     finishRow->addWidget(onPrimaryButton(Labels::make(u"Start Using Norvanta"_s, bold)));
     finishRow->addStretch();
-    fitToRow(finish);
     connect(finish, &QPushButton::clicked, this, &OnboardingView::finishOnboarding);
     featureRows->addWidget(finish);
     layout->addWidget(features);
 
-    auto *support = panel(Palette::withOpacity(Palette::primary(), 0.03), 10);
-    auto *supportRows = column(support, 8, { 14, 14, 14, 14 });
-    auto *supportHeader = new QHBoxLayout;
-    supportHeader->addWidget(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()));
-    supportHeader->addWidget(Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
-    supportHeader->addStretch();
+    auto [support, supportRows] = RoundedPanels::column(Tints::rowFill(), 10, { 14, 14, 14, 14 }, 8);
+    QHBoxLayout *supportHeader =
+        TitleRow::heading(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()),
+                          Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
     auto *page = new LinkButton(Product::donationUrl());
     page->setObjectName(u"kofiPageLink"_s);
     page->setAccessibleName(u"Ko-fi Page"_s);
@@ -842,7 +786,6 @@ void OnboardingView::sync()
     if (m_nextLabel->text() != next) {
         m_nextLabel->setText(next);
         m_next->setAccessibleName(next);
-        fitToRow(m_next);
     }
 
     for (std::size_t index = 0; index < m_steps.size(); ++index)
