@@ -6,7 +6,7 @@
 
 #include "models/ContainerInfo.h"
 #include "models/Server.h"
-#include "views/card/CardServices.h"
+#include "views/kit/ViewContext.h"
 
 class ElidedLabel;
 class PlainButton;
@@ -16,11 +16,10 @@ class Spinner;
 class StatusDot;
 class SymbolLabel;
 class UIState;
-class ViewSync;
 
 // The containers of one server inside its card, one row each, keyed by container id: state dot,
 // name and image, status, a shell button and a restart button. One restart runs at a time across
-// every card, marked by UIState::restartingContainerId.
+// every card, marked by UIState::restartingContainerId. Its card syncs it.
 class ContainerListView final : public QWidget
 {
     Q_OBJECT
@@ -44,12 +43,12 @@ public:
 
     ContainerListView(const Server &server,
                       const QList<ContainerInfo> &containers,
-                      ServerStore &store,
-                      UIState &ui,
-                      CardServices services,
+                      const ViewContext &context,
                       QWidget *parent = nullptr);
 
+    // Shows these containers, and the restart mark of the UI state, at once.
     void setContainers(const Server &server, const QList<ContainerInfo> &containers);
+    // The containers last handed over, with the restart mark as it is now.
     void sync();
 
     // The rows in the order shown.
@@ -67,8 +66,7 @@ private:
     QList<ContainerInfo> m_containers;
     ServerStore &m_store;
     UIState &m_ui;
-    CardServices m_services;
-    ViewSync *m_sync;
+    ViewContext m_context;
     QVBoxLayout *m_layout;
     QHash<QString, Row> m_rows;
     QList<QString> m_order;

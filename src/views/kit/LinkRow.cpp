@@ -11,6 +11,7 @@
 namespace LinkRow
 {
 LinkButton *make(const QUrl &url,
+                 const std::function<void(const QUrl &)> &open,
                  const QString &symbolName,
                  qreal symbolSize,
                  QLabel *text,
@@ -18,7 +19,7 @@ LinkButton *make(const QUrl &url,
                  const QColor &fill,
                  int verticalInset)
 {
-    auto *link = new LinkButton(url);
+    auto *link = new LinkButton(url, open);
     link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     link->setAccessibleName(text->text());
     auto *background = new RoundedPanel;

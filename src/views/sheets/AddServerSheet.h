@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDir>
 #include <QList>
 #include <QString>
 
 #include "models/Server.h"
 #include "services/SSHConfigParser.h"
 #include "views/kit/SheetPage.h"
+#include "views/kit/ViewContext.h"
 
 class ImportRow;
 class PlainButton;
@@ -52,11 +52,8 @@ class AddServerSheet final : public SheetPage
 public:
     static constexpr QSize size { 480, 460 };
 
-    // `homeDirectory` holds the .ssh/config that is offered for import.
-    AddServerSheet(ServerStore &store,
-                   UIState &ui,
-                   QWidget *parent = nullptr,
-                   QString homeDirectory = QDir::homePath());
+    // The context's home folder holds the .ssh/config that is offered for import.
+    explicit AddServerSheet(const ViewContext &context, QWidget *parent = nullptr);
 
     void sync();
 

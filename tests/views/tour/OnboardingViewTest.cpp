@@ -125,8 +125,8 @@ protected:
     // The tour, shown at its fixed size as its presenters show it; steps change without a fade.
     OnboardingView &tour()
     {
-        view = std::make_unique<OnboardingView>(*store, ui, [this] { completions.push_back(completionSnapshot()); });
-        view->setHardwareHost(host);
+        view = std::make_unique<OnboardingView>(context(*store, host),
+                                                [this] { completions.push_back(completionSnapshot()); });
         view->setTransitionDuration(0);
         view->show();
         settleEvents();
