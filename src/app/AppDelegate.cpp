@@ -84,7 +84,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_ui = std::make_unique<UIState>();
     m_context.emplace(ViewContext { .store = *m_store, .ui = *m_ui, .machine = m_dependencies.views });
     m_statusItem = std::make_unique<StatusItem>(m_dependencies.bus);
-    m_popover = std::make_unique<PopoverWindow>(popoverSize);
+    m_popover = std::make_unique<PopoverWindow>();
     connect(m_popover.get(), &PopoverWindow::closed, this, &AppDelegate::popoverDidClose, Qt::QueuedConnection);
     connect(m_statusItem.get(), &StatusItem::clicked, this, &AppDelegate::statusBarButtonClicked);
 
@@ -188,7 +188,7 @@ void AppDelegate::showOnboardingWindow()
     auto window = std::make_unique<QWidget>(nullptr,
                                             Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    window->setFixedSize(onboardingWindowSize);
+    window->setFixedSize(OnboardingView::size);
     window->setWindowTitle(u"Welcome to Norvanta"_s);
     window->setWindowIcon(AppIcon::windowIcon());
     auto *layout = new QVBoxLayout(window.get());

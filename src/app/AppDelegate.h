@@ -7,7 +7,6 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QSize>
 #include <QTimer>
 
 #include "StatusBarButton.h"
@@ -28,8 +27,6 @@ class AppDelegate final : public QObject
     Q_DISABLE_COPY_MOVE(AppDelegate)
 
 public:
-    static constexpr QSize popoverSize { 400, 560 };
-    static constexpr QSize onboardingWindowSize { 540, 510 };
     // A click this soon after the popover closed does not reopen it.
     static constexpr std::chrono::milliseconds reopenGuard { 250 };
 

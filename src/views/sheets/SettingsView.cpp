@@ -414,11 +414,10 @@ void SettingsView::syncTour()
         return;
     if (wanted) {
         m_tour = new OnboardingView(m_context, [this] { m_ui.setShowingOnboarding(false); });
-        m_tour->setFixedSize(tourSize);
         m_content->hide();
         layout()->addWidget(m_tour);
         // The window takes the size of the page it shows.
-        setFixedSize(tourSize);
+        setFixedSize(OnboardingView::size);
         m_tour->show();
         m_tour->setFocus();
         return;

@@ -26,7 +26,6 @@ class SettingsView final : public SheetPage
 
 public:
     static constexpr QSize size { 400, 560 };
-    static constexpr QSize tourSize { 540, 510 };
     static constexpr int intervalMinimum = 10;
     static constexpr int intervalMaximum = 120;
     static constexpr int intervalStep = 5;

@@ -221,7 +221,7 @@ OnboardingView::OnboardingView(const ViewContext &context, std::function<void()>
     , m_host(context.machine.host)
 {
     setObjectName(u"OnboardingView"_s);
-    setFixedSize(viewSize);
+    setFixedSize(size);
 
     auto *root = column(this, 0);
     root->addWidget(buildHeader());

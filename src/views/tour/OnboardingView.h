@@ -39,7 +39,7 @@ class OnboardingView final : public QWidget
     Q_DISABLE_COPY_MOVE(OnboardingView)
 
 public:
-    static constexpr QSize viewSize { 540, 510 };
+    static constexpr QSize size { 540, 510 };
     static constexpr int stepCount = 5;
 
     // One value box of the hardware step.

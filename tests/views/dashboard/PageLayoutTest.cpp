@@ -244,7 +244,7 @@ TEST_F(PageLayout, TourStepsWithTheLongBrandAndEveryPinStayInside)
     for (int step = 0; step < OnboardingView::stepCount; ++step) {
         ui.setOnboardingStep(step);
         settleEvents();
-        EXPECT_EQ(view.size(), QSize(540, 510)) << "step " << step;
+        EXPECT_EQ(view.QWidget::size(), QSize(540, 510)) << "step " << step;
         EXPECT_EQ(LayoutCheck::overflows(view), QStringList()) << "step " << step;
     }
 

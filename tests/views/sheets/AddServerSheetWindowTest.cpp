@@ -87,7 +87,7 @@ protected:
 TEST_F(AddServerSheetWindow, OpeningTheSheetTakesTheFocusBackFromAnotherWindow)
 {
     ServerStore &store = storeWith({});
-    PopoverWindow popover(MenuBarView::size);
+    PopoverWindow popover;
     auto *view = new MenuBarView(context(store));
     popover.setContent(view);
     popover.showRelativeTo(QRect(700, 0, 24, 24));
@@ -111,7 +111,7 @@ TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
     QWidget other;
     focusByClick(other);
 
-    PopoverWindow popover(MenuBarView::size);
+    PopoverWindow popover;
     auto *view = new MenuBarView(context(store));
     popover.setContent(view);
     popover.showRelativeTo(QRect(700, 0, 24, 24));

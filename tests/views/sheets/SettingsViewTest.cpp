@@ -372,7 +372,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     ASSERT_TRUE(settings->tour());
     EXPECT_TRUE(settings->tour()->isVisible());
     EXPECT_FALSE(settings->findChild<QWidget *>(u"settingsContent"_s)->isVisible());
-    EXPECT_EQ(settings->tour()->size(), QSize(540, 510));
+    EXPECT_EQ(settings->tour()->QWidget::size(), QSize(540, 510));
     EXPECT_EQ(window.size(), QSize(540, 510));
 
     // Only the tour's completion closes the tour; Escape does not slip past it to the sheet.

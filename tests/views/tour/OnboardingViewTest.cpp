@@ -719,7 +719,7 @@ TEST_F(Tour, SavesThePngsOfTheFiveSteps)
 {
     ui.setMacInfo(snapshot());
     OnboardingView &view = tour();
-    EXPECT_EQ(view.size(), QSize(540, 510));
+    EXPECT_EQ(view.QWidget::size(), QSize(540, 510));
     const QWidget *area = view.findChild<QWidget *>(u"stepArea"_s);
     ASSERT_TRUE(area);
     const int height = area->height();
