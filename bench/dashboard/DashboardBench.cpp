@@ -12,8 +12,10 @@
 
 #include "models/UIState.h"
 #include "services/ServerStore.h"
+#include "support/FakeHost.h"
 #include "views/card/ServerCardView.h"
 #include "views/dashboard/MenuBarView.h"
+#include "views/kit/ViewContext.h"
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +105,14 @@ int main(int argc, char **argv)
     store.setServers(servers());
     settle();
     UIState ui;
+    // The machine's side is a stand-in: the servers are all remote, and nothing opens or quits.
+    FakeHost host;
+    QTemporaryDir home;
+    const ViewContext context {
+        .store = store,
+        .ui = ui,
+        .machine = { .cards = CardServices::readingsOf(host), .host = &host, .homeDirectory = home.path() },
+    };
 
     for (const bool expanded : { false, true }) {
         ui.setExpandedServers({});
@@ -117,7 +127,7 @@ int main(int argc, char **argv)
         for (int run = 0; run < runs; ++run) {
             QElapsedTimer clock;
             clock.start();
-            auto *view = new MenuBarView(store, ui);
+            auto *view = new MenuBarView(context);
             view->show();
             settle();
             opens.push_back(milliseconds(clock));

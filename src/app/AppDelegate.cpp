@@ -65,6 +65,7 @@ AppDelegate::Dependencies AppDelegate::Dependencies::production()
         .store = ServerStore::Dependencies::production(),
         .readings = StatusBarButton::Readings::production(),
         .bus = QDBusConnection::sessionBus(),
+        .views = ViewContext::Machine::production(),
     };
 }
 
@@ -81,8 +82,9 @@ void AppDelegate::applicationDidFinishLaunching()
     // No taskbar entry needs asking for: the popover is a tool window and there is no main window.
     m_store = std::make_unique<ServerStore>(m_dependencies.store);
     m_ui = std::make_unique<UIState>();
+    m_context.emplace(ViewContext { .store = *m_store, .ui = *m_ui, .machine = m_dependencies.views });
     m_statusItem = std::make_unique<StatusItem>(m_dependencies.bus);
-    m_popover = std::make_unique<PopoverWindow>(popoverSize);
+    m_popover = std::make_unique<PopoverWindow>();
     connect(m_popover.get(), &PopoverWindow::closed, this, &AppDelegate::popoverDidClose, Qt::QueuedConnection);
     connect(m_statusItem.get(), &StatusItem::clicked, this, &AppDelegate::statusBarButtonClicked);
 
@@ -129,7 +131,7 @@ void AppDelegate::togglePopover()
 void AppDelegate::showPopover()
 {
     // A fresh page on every show: nothing of the previous one is kept.
-    m_popover->setContent(new MenuBarView(*m_store, *m_ui));
+    m_popover->setContent(new MenuBarView(*m_context));
     m_popover->showRelativeTo(m_statusItem->anchor());
     startEventMonitor();
 }
@@ -186,13 +188,13 @@ void AppDelegate::showOnboardingWindow()
     auto window = std::make_unique<QWidget>(nullptr,
                                             Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                                 | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    window->setFixedSize(onboardingWindowSize);
+    window->setFixedSize(OnboardingView::size);
     window->setWindowTitle(u"Welcome to Norvanta"_s);
     window->setWindowIcon(AppIcon::windowIcon());
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
     QPointer<AppDelegate> self(this);
-    layout->addWidget(new OnboardingView(*m_store, *m_ui, [self] {
+    layout->addWidget(new OnboardingView(*m_context, [self] {
         if (self)
             self->onboardingCompleted();
     }));

@@ -7,11 +7,11 @@
 
 #include <QDBusConnection>
 #include <QObject>
-#include <QSize>
 #include <QTimer>
 
 #include "StatusBarButton.h"
 #include "services/ServerStore.h"
+#include "views/kit/ViewContext.h"
 
 class PopoverWindow;
 class QWidget;
@@ -27,8 +27,6 @@ class AppDelegate final : public QObject
     Q_DISABLE_COPY_MOVE(AppDelegate)
 
 public:
-    static constexpr QSize popoverSize { 400, 560 };
-    static constexpr QSize onboardingWindowSize { 540, 510 };
     // A click this soon after the popover closed does not reopen it.
     static constexpr std::chrono::milliseconds reopenGuard { 250 };
 
@@ -38,6 +36,7 @@ public:
         ServerStore::Dependencies store = {};
         StatusBarButton::Readings readings = {};
         QDBusConnection bus = QDBusConnection(QString()); // not connected: tray icon only
+        ViewContext::Machine views = {}; // what the dashboard, its sheets and the tour ask of the machine
 
         [[nodiscard]] static Dependencies production();
     };
@@ -73,6 +72,7 @@ private:
     Dependencies m_dependencies;
     std::unique_ptr<ServerStore> m_store;
     std::unique_ptr<UIState> m_ui;
+    std::optional<ViewContext> m_context; // for every view, once the store and the UI state exist
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<PopoverWindow> m_popover;
     std::unique_ptr<QObject> m_eventMonitor; // present only while the popover is open

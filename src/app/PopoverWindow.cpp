@@ -6,15 +6,17 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "views/dashboard/MenuBarView.h"
+
 namespace
 {
 constexpr int anchorGap = 4;
 }
 
-PopoverWindow::PopoverWindow(QSize contentSize, QWidget *parent)
+PopoverWindow::PopoverWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
-    setFixedSize(contentSize);
+    setFixedSize(MenuBarView::size);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

@@ -6,7 +6,8 @@
 #include <QSize>
 #include <QWidget>
 
-// The dashboard's window under the tray icon: frameless, no taskbar entry, a fixed content size.
+// The dashboard's window under the tray icon: frameless, no taskbar entry, the size of its page (the
+// dashboard's until it has one).
 // A plain tool window rather than a Qt::Popup, so pages, menus and drags inside it keep working;
 // its owner decides when it closes.
 class PopoverWindow final : public QWidget
@@ -15,7 +16,7 @@ class PopoverWindow final : public QWidget
     Q_DISABLE_COPY_MOVE(PopoverWindow)
 
 public:
-    explicit PopoverWindow(QSize contentSize, QWidget *parent = nullptr);
+    explicit PopoverWindow(QWidget *parent = nullptr);
 
     // Takes the page; the previous one is deleted.
     void setContent(QWidget *content);

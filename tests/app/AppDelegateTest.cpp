@@ -11,6 +11,7 @@
 #include "models/UIState.h"
 #include "services/PinRules.h"
 #include "support/StoreFixture.h"
+#include "support/TestMachine.h"
 #include "views/dashboard/MenuBarView.h"
 #include "views/tour/OnboardingView.h"
 
@@ -30,7 +31,8 @@ protected:
             TestSupport::writeFile(settingsFile(), R"({"hasCompletedOnboarding": true})");
         ServerStore::Dependencies store = dependencies();
         store.clock.steady = [this] { return now; };
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies { .store = store, .readings = {} });
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Dependencies { .store = store, .readings = {}, .views = machine.views() });
         delegate->applicationDidFinishLaunching();
         return *delegate;
     }
@@ -52,6 +54,7 @@ protected:
     }
 
     std::chrono::steady_clock::time_point now { 1h };
+    TestMachine machine; // outlives the delegate
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -40,7 +40,7 @@ namespace
 // A page of another size (a sheet) keeps the window under the icon and on screen.
 TEST(PopoverWindow, StaysOnScreenWhenItsPageGrows)
 {
-    PopoverWindow window(QSize(400, 560));
+    PopoverWindow window;
     auto *page = new QWidget;
     page->setFixedSize(400, 560);
     window.setContent(page);

@@ -16,6 +16,7 @@
 #include "StatusItem.h"
 #include "services/PinRules.h"
 #include "support/StoreFixture.h"
+#include "support/TestMachine.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,6 +127,7 @@ protected:
             .readings = { .thermals = [] { return MacHardwareCollector::QuickThermals { .avgSoc = 41.6 }; },
                           .cpuUsage = [] { return 12.4; } },
             .bus = connect(u"item"_s),
+            .views = machine.views(),
         });
         delegate->applicationDidFinishLaunching();
         // The first refresh samples the local machine; the label is compared after its redraws.
@@ -159,6 +161,7 @@ protected:
     QDBusConnection clientBus { QString() };
     TestWatcher watcher;
     std::chrono::steady_clock::time_point now { std::chrono::hours(1) };
+    TestMachine machine; // outlives the delegate
     std::unique_ptr<AppDelegate> delegate;
 
 private:

@@ -9,6 +9,7 @@
 #include "StatusItem.h"
 #include "models/UIState.h"
 #include "support/StoreFixture.h"
+#include "support/TestMachine.h"
 #include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,8 @@ protected:
     {
         ServerStore::Dependencies store = dependencies();
         store.clock.steady = [] { return std::chrono::steady_clock::time_point(1h); };
-        delegate = std::make_unique<AppDelegate>(AppDelegate::Dependencies { .store = store, .readings = {} });
+        delegate = std::make_unique<AppDelegate>(
+            AppDelegate::Dependencies { .store = store, .readings = {}, .views = machine.views() });
         delegate->applicationDidFinishLaunching();
         return *delegate;
     }
@@ -48,6 +50,7 @@ protected:
         return window ? window->findChild<OnboardingView *>() : nullptr;
     }
 
+    TestMachine machine; // outlives the delegate
     std::unique_ptr<AppDelegate> delegate;
 };
 

@@ -32,6 +32,8 @@ public:
     // Calls of the descriptive readings that only the snapshot's cache asks for (memory size and the
     // full version text are live readings as well, so they are not counted).
     mutable int descriptiveReads = 0;
+    // Scans of the temperature sensors (each opens every sensor file on a real host).
+    mutable int temperatureReads = 0;
 
     static TemperatureService sensor(const QString &name, double celsius, const QString &chip = {})
     {
@@ -40,6 +42,7 @@ public:
 
     QList<TemperatureService> temperatureServices() const override
     {
+        ++temperatureReads;
         return temperatures;
     }
     std::optional<CpuTicks> cpuTicks() const override

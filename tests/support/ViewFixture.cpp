@@ -43,6 +43,23 @@ QString ViewFixture::savePng(QWidget &widget, const QString &name)
     return path;
 }
 
+ViewContext ViewFixture::context(ServerStore &store)
+{
+    return ViewContext { .store = store, .ui = ui, .machine = testMachine.views() };
+}
+
+ViewContext ViewFixture::context(ServerStore &store, CardServices cards)
+{
+    ViewContext result = context(store);
+    result.machine.cards = std::move(cards);
+    return result;
+}
+
+ViewContext ViewFixture::context(ServerStore &store, HostReadings &host)
+{
+    return ViewContext { .store = store, .ui = ui, .machine = testMachine.views(host) };
+}
+
 Server ViewFixture::remoteServer(const QString &name, const QString &host)
 {
     return Server { .id = QUuid::createUuid(), .name = name, .host = host, .user = QStringLiteral("root"), .port = 22 };

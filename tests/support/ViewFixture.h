@@ -5,6 +5,8 @@
 #include "models/Server.h"
 #include "models/UIState.h"
 #include "support/StoreFixture.h"
+#include "support/TestMachine.h"
+#include "views/kit/ViewContext.h"
 
 class QAbstractButton;
 class QWidget;
@@ -44,5 +46,12 @@ protected:
     // Flips the control that way and returns once it has acted (a press is a short animated click).
     static void flip(QAbstractButton *button, Flip way);
 
+    // The views' context over `store` and the fixture's UI state, on the fixture's test machine; with
+    // these card services, or this host, in place of the fake host's readings.
+    [[nodiscard]] ViewContext context(ServerStore &store);
+    [[nodiscard]] ViewContext context(ServerStore &store, CardServices cards);
+    [[nodiscard]] ViewContext context(ServerStore &store, HostReadings &host);
+
     UIState ui;
+    TestMachine testMachine;
 };

@@ -16,7 +16,6 @@
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
-#include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,16 +26,12 @@ constexpr int buttonFrame = 20;
 
 ContainerListView::ContainerListView(const Server &server,
                                      const QList<ContainerInfo> &containers,
-                                     ServerStore &store,
-                                     UIState &ui,
-                                     CardServices services,
+                                     const ViewContext &context,
                                      QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
-    , m_ui(ui)
-    , m_services(std::move(services))
-    , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_context(context)
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(u"ContainerListView"_s);
@@ -50,10 +45,7 @@ void ContainerListView::setContainers(const Server &server, const QList<Containe
 {
     m_server = server;
     m_containers = containers;
-    // The card hands the rows over in its own sync, after the change that also scheduled this
-    // list's: syncing through the schedule runs the rows once for that change, not twice.
-    m_sync->schedule();
-    m_sync->flush();
+    sync();
 }
 
 ContainerListView::Row ContainerListView::makeRow()
@@ -126,8 +118,8 @@ void ContainerListView::sync()
             connect(row.shell, &QAbstractButton::clicked, this, [this, id] {
                 for (const ContainerInfo &shown : std::as_const(m_containers)) {
                     if (shown.id == id) {
-                        if (m_services.openDockerContainer)
-                            m_services.openDockerContainer(m_server, shown);
+                        if (m_context.machine.cards.openDockerContainer)
+                            m_context.machine.cards.openDockerContainer(m_server, shown);
                         return;
                     }
                 }

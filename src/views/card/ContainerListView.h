@@ -6,8 +6,8 @@
 
 #include "models/ContainerInfo.h"
 #include "models/Server.h"
-#include "views/card/CardServices.h"
 #include "views/kit/KeyedChildren.h"
+#include "views/kit/ViewContext.h"
 
 class ElidedLabel;
 class PlainButton;
@@ -17,11 +17,10 @@ class Spinner;
 class StatusDot;
 class SymbolLabel;
 class UIState;
-class ViewSync;
 
 // The containers of one server inside its card, one row each, keyed by container id: state dot,
 // name and image, status, a shell button and a restart button. One restart runs at a time across
-// every card, marked by UIState::restartingContainerId.
+// every card, marked by UIState::restartingContainerId. Its card syncs it.
 class ContainerListView final : public QWidget
 {
     Q_OBJECT
@@ -45,12 +44,12 @@ public:
 
     ContainerListView(const Server &server,
                       const QList<ContainerInfo> &containers,
-                      ServerStore &store,
-                      UIState &ui,
-                      CardServices services,
+                      const ViewContext &context,
                       QWidget *parent = nullptr);
 
+    // Shows these containers, and the restart mark of the UI state, at once.
     void setContainers(const Server &server, const QList<ContainerInfo> &containers);
+    // The containers last handed over, with the restart mark as it is now.
     void sync();
 
     // The rows in the order shown.
@@ -68,8 +67,7 @@ private:
     QList<ContainerInfo> m_containers;
     ServerStore &m_store;
     UIState &m_ui;
-    CardServices m_services;
-    ViewSync *m_sync;
+    ViewContext m_context;
     QVBoxLayout *m_layout;
     KeyedChildren<QString, Row> m_rows;
 };

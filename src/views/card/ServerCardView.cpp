@@ -36,7 +36,6 @@
 #include "views/kit/TabOrder.h"
 #include "views/kit/Tints.h"
 #include "views/kit/TitleRow.h"
-#include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -135,20 +134,12 @@ private:
     std::optional<QPoint> m_pressedAt;
 };
 
-ServerCardView::ServerCardView(const Server &server, ServerStore &store, UIState &ui, QWidget *parent)
-    : ServerCardView(server, store, ui, CardServices::host(), parent)
-{
-}
-
-ServerCardView::ServerCardView(
-    const Server &server, ServerStore &store, UIState &ui, CardServices services, QWidget *parent)
+ServerCardView::ServerCardView(const Server &server, const ViewContext &context, QWidget *parent)
     : RoundedPanel(parent)
     , m_server(server)
-    , m_store(store)
-    , m_ui(ui)
-    , m_services(std::move(services))
-    , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_context(context)
 {
     setObjectName(u"ServerCardView"_s);
     setRadius(10);
@@ -333,7 +324,7 @@ QWidget *ServerCardView::buildPart(Part which)
         return button;
     }
     case listPart:
-        m_containerList = new ContainerListView(m_server, {}, m_store, m_ui, m_services);
+        m_containerList = new ContainerListView(m_server, {}, m_context);
         m_containerList->setContentsMargins(0, 4, 0, 0);
         return m_containerList;
     case hardwarePart: {
@@ -360,10 +351,7 @@ QWidget *ServerCardView::buildPart(Part which)
 
 void ServerCardView::setServer(const Server &server)
 {
-    if (server == m_server)
-        return;
     m_server = server;
-    m_sync->schedule();
 }
 
 const Server &ServerCardView::server() const
@@ -409,8 +397,8 @@ void ServerCardView::syncHeader()
     m_hostLine->setFullText(hostLine(server));
 
     std::optional<double> soc;
-    if (server.isLocal && m_services.socTemperature)
-        soc = m_services.socTemperature();
+    if (server.isLocal && m_context.machine.cards.socTemperature)
+        soc = m_context.machine.cards.socTemperature();
     const bool thermal = soc && *soc > 0;
     if (thermal && !m_thermalBadge)
         buildThermalBadge();
@@ -454,12 +442,17 @@ void ServerCardView::syncBody()
     showPart(togglePart, hasContainers);
     const bool expanded = hasContainers && m_ui.isExpanded(server.id);
     showPart(listPart, expanded);
+    // Once built, the list follows the restart mark while closed as well, with the rows it showed last.
+    if (expanded)
+        m_containerList->setContainers(server, server.metrics->containers);
+    else if (m_containerList)
+        m_containerList->sync();
     showPart(hardwareDividerPart, shown && server.isLocal);
     showPart(hardwarePart, shown && server.isLocal);
     if (!shown)
         return;
 
-    const QList<MetricRow> rows = metricRows(server, *server.metrics, m_services);
+    const QList<MetricRow> rows = metricRows(server, *server.metrics, m_context.machine.cards);
     // Only a bar that was on screen slides to its new value; one that appears starts there.
     std::array<bool, 5> wanted {};
     for (const MetricRow &row : rows) {
@@ -487,8 +480,6 @@ void ServerCardView::syncBody()
         if (const QString name = count + u", "_s + m_toggleText->text(); m_containersToggle->accessibleName() != name)
             m_containersToggle->setAccessibleName(name);
     }
-    if (expanded)
-        m_containerList->setContainers(server, server.metrics->containers);
 }
 
 QList<ServerCardView::MetricRow> ServerCardView::metricRows(const Server &server,
@@ -592,8 +583,8 @@ void ServerCardView::refreshThisServer()
 
 void ServerCardView::openSSH()
 {
-    if (m_services.openServerSSH)
-        m_services.openServerSSH(m_server);
+    if (m_context.machine.cards.openServerSSH)
+        m_context.machine.cards.openServerSSH(m_server);
 }
 
 void ServerCardView::removeThisServer()

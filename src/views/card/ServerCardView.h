@@ -3,8 +3,8 @@
 #include <array>
 
 #include "models/Server.h"
-#include "views/card/CardServices.h"
 #include "views/kit/RoundedPanel.h"
+#include "views/kit/ViewContext.h"
 
 class ContainerListView;
 class ElidedLabel;
@@ -21,13 +21,12 @@ class Spinner;
 class StatusDot;
 class SymbolLabel;
 class UIState;
-class ViewSync;
 
 // One server as a framed card: header with drag block, status dot, name, badges and buttons, then
 // the paused note, the checking row, the error box or the metric bars with the containers and, on
 // the local machine's card, the hardware button. Shows the copy of the server it was last handed;
 // the server need not be in the store (the tour shows a demo server): the store calls then find
-// nothing. A drop target for the card reordering, with the card's context menu.
+// nothing. A drop target for the card reordering, with the card's context menu. Its page syncs it.
 class ServerCardView final : public RoundedPanel
 {
     Q_OBJECT
@@ -44,9 +43,7 @@ public:
         bool operator==(const MetricRow &) const = default;
     };
 
-    ServerCardView(const Server &server, ServerStore &store, UIState &ui, QWidget *parent = nullptr);
-    ServerCardView(
-        const Server &server, ServerStore &store, UIState &ui, CardServices services, QWidget *parent = nullptr);
+    ServerCardView(const Server &server, const ViewContext &context, QWidget *parent = nullptr);
 
     // A fresh copy of the store's element; the card shows it from the next sync on.
     void setServer(const Server &server);
@@ -108,8 +105,7 @@ private:
     Server m_server;
     ServerStore &m_store;
     UIState &m_ui;
-    CardServices m_services;
-    ViewSync *m_sync;
+    ViewContext m_context;
 
     QWidget *m_dragBlock = nullptr;
     StatusDot *m_dot = nullptr;

@@ -39,10 +39,15 @@ namespace
 constexpr int listInset = 12;
 
 // A link's label: symbol and text on a light chip.
-LinkButton *linkChip(
-    const QUrl &url, const QString &symbol, const QString &text, QFont::Weight weight, int spacing, const QString &help)
+LinkButton *linkChip(const ViewContext &context,
+                     const QUrl &url,
+                     const QString &symbol,
+                     const QString &text,
+                     QFont::Weight weight,
+                     int spacing,
+                     const QString &help)
 {
-    auto *link = new LinkButton(url);
+    auto *link = new LinkButton(url, context.machine.openLink);
     QHBoxLayout *row = ChipButton::wear(link, Tints::chipFill(), 4, { 6, 2, 6, 2 }, spacing).layout;
     TitleRow::add(row,
                   new SymbolLabel(symbol, 9, QFont::Normal, Palette::secondary()),
@@ -52,24 +57,19 @@ LinkButton *linkChip(
 }
 } // namespace
 
-MenuBarView::MenuBarView(ServerStore &store, UIState &ui, QWidget *parent)
-    : MenuBarView(store, ui, CardServices::host(), parent)
-{
-}
-
-MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent)
+MenuBarView::MenuBarView(const ViewContext &context, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
-    , m_ui(ui)
-    , m_services(std::move(services))
-    , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_context(context)
+    // First, so a change that opens a sheet hides the dashboard before the dashboard's sync would run.
+    , m_sheetSync(new ViewSync(
+          m_store, m_ui, [this] { syncHost(); }, this))
     , m_dashboard(new QWidget)
+    , m_sync(new ViewSync(
+          m_store, m_ui, [this] { sync(); }, m_dashboard))
 {
     setObjectName(u"MenuBarView"_s);
-    // The cards' syncs run after this view's in the same turn, so the column knows the duration
-    // before a card's new height reaches it.
-    connect(&ui, &UIState::expandedServersChanged, this, [this] { m_expandToggled = true; });
     auto *root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
@@ -96,7 +96,9 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
 
     column->addWidget(new Divider);
     column->addWidget(buildFooter());
+    m_expanded = m_ui.expandedServers();
     sync();
+    syncHost();
 }
 
 QWidget *MenuBarView::buildHeader()
@@ -160,9 +162,15 @@ QWidget *MenuBarView::buildFooter()
     m_updated = Labels::make(QString(), Fonts::system(10), Palette::secondary());
     row->addWidget(m_updated);
     row->addStretch(1);
-    row->addWidget(linkChip(
-        Product::websiteUrl(), u"globe"_s, u"Web"_s, QFont::Normal, 3, u"Visit "_s + Product::websiteDomain()));
-    row->addWidget(linkChip(Product::donationUrl(),
+    row->addWidget(linkChip(m_context,
+                            Product::websiteUrl(),
+                            u"globe"_s,
+                            u"Web"_s,
+                            QFont::Normal,
+                            3,
+                            u"Visit "_s + Product::websiteDomain()));
+    row->addWidget(linkChip(m_context,
+                            Product::donationUrl(),
                             u"cup.and.saucer.fill"_s,
                             u"Ko-fi"_s,
                             QFont::Medium,
@@ -184,8 +192,7 @@ void MenuBarView::sync()
         m_updated->setText(updatedText(*last, QLocale()));
 
     syncCards();
-    syncSheet();
-    // New cards and sheets come last in Qt's own order, after the footer.
+    // New cards come last in Qt's own order, after the footer.
     TabOrder::followLayout(this);
 }
 
@@ -193,20 +200,36 @@ void MenuBarView::syncCards()
 {
     const QList<Server> &servers = m_store.servers();
     // Two servers with one id would share a card; the first one has it.
+    ServerCardView *made = nullptr;
     const QList<ServerCardView *> &cards = m_cards.sync(
         servers,
         [](const Server &server) { return server.id; },
-        [this](const Server &server) { return new ServerCardView(server, m_store, m_ui, m_services); },
-        [](ServerCardView *card, const Server &server) { card->setServer(server); });
+        [&](const Server &server) { return made = new ServerCardView(server, m_context); },
+        [&](ServerCardView *card, const Server &server) {
+            // A new card has synced itself as it was built.
+            if (card == made)
+                return;
+            card->setServer(server);
+            card->sync();
+        });
     // While a card is dragged, the moves are the drag's own and follow the pointer more quickly; a
     // card that opens or closes its containers grows or shrinks in its own time as well.
-    m_column->setDuration(m_ui.draggedServerId() ? dragMoveMilliseconds
-                              : m_expandToggled  ? expandMilliseconds
-                                                 : cardMoveMilliseconds);
-    m_expandToggled = false;
-    m_column->setItems(QList<QWidget *>(cards.begin(), cards.end()));
+    const bool expandToggled = m_ui.expandedServers() != m_expanded;
+    m_expanded = m_ui.expandedServers();
+    m_column->setItems(QList<QWidget *>(cards.begin(), cards.end()),
+                       m_ui.draggedServerId() ? dragMoveMilliseconds
+                           : expandToggled    ? expandMilliseconds
+                                              : cardMoveMilliseconds);
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());
+}
+
+void MenuBarView::syncHost()
+{
+    syncSheet();
+    // A sheet's parts built after it (the import rows) come last in Qt's own order.
+    if (m_sheet)
+        TabOrder::followLayout(m_sheet);
 }
 
 MenuBarView::Sheet MenuBarView::wantedSheet() const
@@ -236,13 +259,13 @@ void MenuBarView::syncSheet()
     case Sheet::none:
         break;
     case Sheet::addServer:
-        m_sheet = new AddServerSheet(m_store, m_ui);
+        m_sheet = new AddServerSheet(m_context);
         break;
     case Sheet::settings:
-        m_sheet = new SettingsView(m_store, m_ui);
+        m_sheet = new SettingsView(m_context);
         break;
     case Sheet::hardware:
-        m_sheet = new MacInfoSheet(m_store, m_ui);
+        m_sheet = new MacInfoSheet(m_context);
         break;
     }
     m_dashboard->setVisible(!m_sheet);

@@ -2,11 +2,12 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
-#include "views/card/CardServices.h"
 #include "views/kit/KeyedChildren.h"
+#include "views/kit/ViewContext.h"
 
 class AnimatedColumn;
 class LinkButton;
@@ -21,7 +22,8 @@ class UIState;
 class ViewSync;
 
 // The dashboard: header with its four buttons, one card per server (or the empty state), the
-// footer with the last refresh's time and two links. Shows the sheet whose flag is set in its place.
+// footer with the last refresh's time and two links. Shows the sheet whose flag is set in its place;
+// behind a sheet the dashboard page does no work.
 class MenuBarView final : public QWidget
 {
     Q_OBJECT
@@ -35,10 +37,10 @@ public:
     static constexpr int dragMoveMilliseconds = 200;
     static constexpr int expandMilliseconds = 200; // a card opening or closing its container list
 
-    MenuBarView(ServerStore &store, UIState &ui, QWidget *parent = nullptr);
-    // `services` go to every card (tests pass their own readings and terminal).
-    MenuBarView(ServerStore &store, UIState &ui, CardServices services, QWidget *parent = nullptr);
+    // The context goes to every card and sheet.
+    explicit MenuBarView(const ViewContext &context, QWidget *parent = nullptr);
 
+    // The dashboard page: header, footer and the cards, top-down.
     void sync();
     // "Updated " and the time of day with seconds in the locale's style, no date and no zone.
     [[nodiscard]] static QString updatedText(const QDateTime &date, const QLocale &locale);
@@ -61,14 +63,18 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildFooter();
     void syncCards();
+    // Which page is shown, and the shown sheet's Tab order: this runs while the dashboard page is
+    // hidden as well.
+    void syncHost();
     void syncSheet();
     [[nodiscard]] Sheet wantedSheet() const;
 
     ServerStore &m_store;
     UIState &m_ui;
-    CardServices m_services;
-    ViewSync *m_sync;
+    ViewContext m_context;
+    ViewSync *m_sheetSync;
     QWidget *m_dashboard;
+    ViewSync *m_sync; // the dashboard page's
     PlainButton *m_refreshButton;
     QWidget *m_refreshIcon;
     Spinner *m_refreshSpinner;
@@ -79,5 +85,5 @@ private:
     QLabel *m_updated;
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;
-    bool m_expandToggled = false; // since the last sync
+    QSet<QUuid> m_expanded; // as the last sync of the cards saw it
 };

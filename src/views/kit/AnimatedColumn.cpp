@@ -22,18 +22,14 @@ void AnimatedColumn::setMargins(QMargins margins)
     relayout(false);
 }
 
-void AnimatedColumn::setDuration(int milliseconds)
-{
-    m_duration = milliseconds;
-}
-
 int AnimatedColumn::duration() const
 {
     return m_duration;
 }
 
-void AnimatedColumn::setItems(const QList<QWidget *> &items)
+void AnimatedColumn::setItems(const QList<QWidget *> &items, int milliseconds)
 {
+    m_duration = milliseconds;
     m_items.clear();
     const QSet<QWidget *> kept(items.begin(), items.end());
     for (auto it = m_animations.begin(); it != m_animations.end();)

@@ -21,13 +21,11 @@ public:
 
     void setSpacing(int spacing);
     void setMargins(QMargins margins);
-    // Milliseconds for the moves that follow (0: jump).
-    void setDuration(int milliseconds);
-    [[nodiscard]] int duration() const;
-
     // The column's items in order; new ones become children, ones left out are no longer placed
-    // (the caller deletes them).
-    void setItems(const QList<QWidget *> &items);
+    // (the caller deletes them). The moves to the new places, and those of height changes until the
+    // next call, take `milliseconds` (0: jump).
+    void setItems(const QList<QWidget *> &items, int milliseconds);
+    [[nodiscard]] int duration() const;
     [[nodiscard]] QList<QWidget *> items() const;
     // Every running move jumps to its end.
     void finishAnimations();
@@ -47,5 +45,5 @@ private:
     QHash<QWidget *, QPointer<QVariantAnimation>> m_animations; // every item laid out, with its move
     int m_spacing = 0;
     QMargins m_margins;
-    int m_duration = 250;
+    int m_duration = 0; // the last setItems' milliseconds
 };

@@ -12,6 +12,7 @@
 namespace LinkRow
 {
 LinkButton *make(const QUrl &url,
+                 const std::function<void(const QUrl &)> &open,
                  const QString &symbolName,
                  qreal symbolSize,
                  QLabel *text,
@@ -19,7 +20,7 @@ LinkButton *make(const QUrl &url,
                  const QColor &fill,
                  int verticalInset)
 {
-    auto *link = new LinkButton(url);
+    auto *link = new LinkButton(url, open);
     link->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     link->setAccessibleName(text->text());
     QHBoxLayout *row = ChipButton::wear(link, fill, 6, { 0, verticalInset, 0, verticalInset }).layout;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QColor>
 #include <QString>
 #include <QUrl>
@@ -12,7 +14,9 @@ namespace LinkRow
 {
 // A link whose symbol and text stand centred on a rounded background (radius 6), `verticalInset`
 // above and below them; symbol and text in `color`. The text names the link for screen readers.
+// `open` opens the address.
 [[nodiscard]] LinkButton *make(const QUrl &url,
+                               const std::function<void(const QUrl &)> &open,
                                const QString &symbolName,
                                qreal symbolSize,
                                QLabel *text,

@@ -1,7 +1,6 @@
 #include "views/kit/PlainButton.h"
 
 #include <QChildEvent>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -96,11 +95,15 @@ void PlainButton::childEvent(QChildEvent *event)
         ignoreMouse(event->child());
 }
 
-LinkButton::LinkButton(const QUrl &url, QWidget *parent)
+LinkButton::LinkButton(const QUrl &url, std::function<void(const QUrl &)> open, QWidget *parent)
     : PlainButton(parent)
     , m_url(url)
+    , m_open(std::move(open))
 {
-    connect(this, &QAbstractButton::clicked, this, [this] { QDesktopServices::openUrl(m_url); });
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (m_open)
+            m_open(m_url);
+    });
 }
 
 const QUrl &LinkButton::url() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
@@ -41,17 +43,18 @@ private:
     QBoxLayout *m_layout;
 };
 
-// A plain button that opens an address in the default browser.
+// A plain button that opens an address with `open` (production: in the default browser).
 class LinkButton final : public PlainButton
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LinkButton)
 
 public:
-    explicit LinkButton(const QUrl &url, QWidget *parent = nullptr);
+    LinkButton(const QUrl &url, std::function<void(const QUrl &)> open, QWidget *parent = nullptr);
 
     [[nodiscard]] const QUrl &url() const;
 
 private:
     QUrl m_url;
+    std::function<void(const QUrl &)> m_open;
 };

@@ -273,13 +273,13 @@ private:
     ProminentButton *m_import;
 };
 
-AddServerSheet::AddServerSheet(ServerStore &store, UIState &ui, QWidget *parent, QString homeDirectory)
+AddServerSheet::AddServerSheet(const ViewContext &context, QWidget *parent)
     : SheetPage(size, parent)
-    , m_store(store)
-    , m_ui(ui)
-    , m_homeDirectory(std::move(homeDirectory))
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_homeDirectory(context.machine.homeDirectory)
     , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+          m_store, m_ui, [this] { sync(); }, this))
 {
     setObjectName(u"AddServerSheet"_s);
     auto *column = new QVBoxLayout(this);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDir>
 #include <QList>
 #include <QString>
 
@@ -8,6 +7,7 @@
 #include "services/SSHConfigParser.h"
 #include "views/kit/KeyedChildren.h"
 #include "views/kit/SheetPage.h"
+#include "views/kit/ViewContext.h"
 
 class ImportRow;
 class PlainButton;
@@ -53,11 +53,8 @@ class AddServerSheet final : public SheetPage
 public:
     static constexpr QSize size { 480, 460 };
 
-    // `homeDirectory` holds the .ssh/config that is offered for import.
-    AddServerSheet(ServerStore &store,
-                   UIState &ui,
-                   QWidget *parent = nullptr,
-                   QString homeDirectory = QDir::homePath());
+    // The context's home folder holds the .ssh/config that is offered for import.
+    explicit AddServerSheet(const ViewContext &context, QWidget *parent = nullptr);
 
     void sync();
 

@@ -13,6 +13,7 @@
 
 #include "models/UIState.h"
 #include "services/DisplayFormat.h"
+#include "services/MacHardwareCollector.h"
 #include "services/PinRules.h"
 #include "services/ServerStore.h"
 #include "views/kit/ChipButton.h"
@@ -31,6 +32,7 @@
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Tints.h"
 #include "views/kit/TitleRow.h"
+#include "views/kit/ViewContext.h"
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
@@ -268,13 +270,13 @@ private:
     RoundedPanel *m_pill;
 };
 
-MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, HostReadings &host)
+MacInfoSheet::MacInfoSheet(const ViewContext &context, QWidget *parent)
     : SheetPage(size, parent)
-    , m_store(store)
-    , m_ui(ui)
-    , m_host(host)
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_host(*context.machine.host)
     , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+          m_store, m_ui, [this] { sync(); }, this))
     , m_refreshTimer(new QTimer(this))
 {
     setObjectName(u"MacInfoSheet"_s);

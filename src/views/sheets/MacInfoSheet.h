@@ -6,7 +6,6 @@
 
 #include "models/MacHardwareInfo.h"
 #include "models/MenuBarItem.h"
-#include "services/MacHardwareCollector.h"
 #include "views/kit/SheetPage.h"
 
 class ElidedLabel;
@@ -21,11 +20,12 @@ class ServerStore;
 class StatusDot;
 class SymbolLabel;
 class UIState;
+struct ViewContext;
 class ViewSync;
 
 // The hardware sheet of the dashboard: live load and temperatures of this machine, whose metrics pin
 // to the tray on a click, its hardware details and its sensor list. While it is on screen it collects a
-// fresh snapshot into the UI state every 2.5 s, on the GUI thread. The host is a seam for tests.
+// fresh snapshot into the UI state every 2.5 s, on the GUI thread, from the context's host.
 class MacInfoSheet final : public SheetPage
 {
     Q_OBJECT
@@ -35,10 +35,7 @@ public:
     static constexpr QSize size { 400, 560 };
     static constexpr int refreshIntervalMs = 2500;
 
-    MacInfoSheet(ServerStore &store,
-                 UIState &ui,
-                 QWidget *parent = nullptr,
-                 HostReadings &host = MacHardwareCollector::defaultHost());
+    explicit MacInfoSheet(const ViewContext &context, QWidget *parent = nullptr);
 
     // Replaces the UI state's snapshot with a fresh one.
     void refreshMacInfo();

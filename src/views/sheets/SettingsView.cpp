@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -105,13 +104,13 @@ int diskPosition(double percent)
 }
 } // namespace
 
-SettingsView::SettingsView(ServerStore &store, UIState &ui, QWidget *parent, std::function<void()> quit)
+SettingsView::SettingsView(const ViewContext &context, QWidget *parent)
     : SheetPage(size, parent)
-    , m_store(store)
-    , m_ui(ui)
-    , m_quit(std::move(quit))
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_context(context)
     , m_sync(new ViewSync(
-          store, ui, [this] { sync(); }, this))
+          m_store, m_ui, [this] { sync(); }, this))
     , m_content(new QWidget)
 {
     setObjectName(u"SettingsView"_s);
@@ -314,6 +313,7 @@ QWidget *SettingsView::buildSupportCard()
 
     // The accent colour is the blue of the prominent buttons.
     auto *donation = LinkRow::make(Product::donationUrl(),
+                                   m_context.machine.openLink,
                                    u"cup.and.saucer.fill"_s,
                                    12,
                                    Labels::make(u"Support on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
@@ -324,6 +324,7 @@ QWidget *SettingsView::buildSupportCard()
     column->addWidget(donation);
     auto *website =
         LinkRow::make(Product::websiteUrl(),
+                      m_context.machine.openLink,
                       u"globe"_s,
                       12,
                       Labels::make(u"Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
@@ -347,8 +348,8 @@ QWidget *SettingsView::buildFooter()
     quit->setFont(Fonts::system(11));
     connect(quit, &QAbstractButton::clicked, this, [this] {
         m_store.save();
-        if (m_quit)
-            m_quit();
+        if (m_context.machine.quit)
+            m_context.machine.quit();
     });
     row->addWidget(quit);
     return footer;
@@ -386,12 +387,11 @@ void SettingsView::syncTour()
     if (wanted == !m_tour.isNull())
         return;
     if (wanted) {
-        m_tour = new OnboardingView(m_store, m_ui, [this] { m_ui.setShowingOnboarding(false); });
-        m_tour->setFixedSize(tourSize);
+        m_tour = new OnboardingView(m_context, [this] { m_ui.setShowingOnboarding(false); });
         m_content->hide();
         layout()->addWidget(m_tour);
         // The window takes the size of the page it shows.
-        setFixedSize(tourSize);
+        setFixedSize(OnboardingView::size);
         m_tour->show();
         m_tour->setFocus();
         return;
@@ -429,11 +429,4 @@ void SettingsView::setDiskThresholdFromSlider(int value)
     AppSettings settings = m_store.settings();
     settings.alertDiskThresholdPercent = value;
     m_store.setSettings(settings);
-}
-
-void SettingsView::quitApplication()
-{
-    // exit() rather than quit(): a quit request can be refused by a window. The loop ends, main
-    // returns 0 and the delegate's termination save runs on the way; no hard exit that would skip it.
-    QCoreApplication::exit(0);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QPointer>
 
 #include "views/kit/SheetPage.h"
+#include "views/kit/ViewContext.h"
 
 class OnboardingView;
 class PinChecklist;
@@ -18,7 +17,8 @@ class ViewSync;
 // The settings sheet of the dashboard: pins, the label switch, the refresh interval, the disk
 // threshold, the sound switch, the tour replay, the links and Quit. Every control writes the store's
 // settings at once; only Done, the pins, the label switch and Quit save. While the UI state shows the
-// tour, the tour takes the page's place (and the page takes the tour's size).
+// tour, the tour takes the page's place (and the page takes the tour's size). Quit runs the context's
+// quit after its save.
 class SettingsView final : public SheetPage
 {
     Q_OBJECT
@@ -26,25 +26,17 @@ class SettingsView final : public SheetPage
 
 public:
     static constexpr QSize size { 400, 560 };
-    static constexpr QSize tourSize { 540, 510 };
     static constexpr int intervalMinimum = 10;
     static constexpr int intervalMaximum = 120;
     static constexpr int intervalStep = 5;
     static constexpr int diskMinimum = 70;
     static constexpr int diskMaximum = 98;
 
-    // `quit` runs after Quit's save; production ends the event loop, so main returns 0.
-    SettingsView(ServerStore &store,
-                 UIState &ui,
-                 QWidget *parent = nullptr,
-                 std::function<void()> quit = &SettingsView::quitApplication);
+    explicit SettingsView(const ViewContext &context, QWidget *parent = nullptr);
 
     void sync();
     // The replayed tour while it is shown, else null.
     [[nodiscard]] OnboardingView *tour() const;
-
-    // Asks the application to end normally with exit status 0; the delegate saves once more on the way.
-    static void quitApplication();
 
 private:
     QWidget *buildHeader();
@@ -60,7 +52,7 @@ private:
 
     ServerStore &m_store;
     UIState &m_ui;
-    std::function<void()> m_quit;
+    ViewContext m_context;
     ViewSync *m_sync;
     QWidget *m_content;
     PinChecklist *m_pinChecklist = nullptr;

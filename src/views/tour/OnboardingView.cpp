@@ -187,16 +187,17 @@ private:
     QLabel *m_sub;
 };
 
-OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<void()> onComplete, QWidget *parent)
+OnboardingView::OnboardingView(const ViewContext &context, std::function<void()> onComplete, QWidget *parent)
     : QWidget(parent)
-    , m_store(store)
-    , m_ui(ui)
+    , m_store(context.store)
+    , m_ui(context.ui)
+    , m_context(context)
     , m_onComplete(std::move(onComplete))
     , m_demoServer(makeDemoServer(QDateTime::currentDateTimeUtc()))
-    , m_host(&MacHardwareCollector::defaultHost())
+    , m_host(context.machine.host)
 {
     setObjectName(u"OnboardingView"_s);
-    setFixedSize(viewSize);
+    setFixedSize(size);
 
     auto *root = column(this, 0);
     root->addWidget(buildHeader());
@@ -214,7 +215,7 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     root->addWidget(buildFooter());
 
     m_sync = new ViewSync(
-        store, ui, [this] { sync(); }, this);
+        m_store, m_ui, [this] { sync(); }, this);
     sync();
 }
 
@@ -348,7 +349,7 @@ QWidget *OnboardingView::buildServersStep()
     layout->addLayout(stepTitles(u"Server Corvels & Docker Containers"_s,
                                  u"This is exactly how server cards appear in your Norvanta menu bar:"_s));
 
-    m_demoCard = new ServerCardView(m_demoServer, m_store, m_ui);
+    m_demoCard = new ServerCardView(m_demoServer, m_context);
     m_demoCard->setObjectName(u"demoCard"_s);
     m_demoCard->setSizePolicy(QSizePolicy::Expanding, m_demoCard->sizePolicy().verticalPolicy());
     layout->addWidget(m_demoCard);
@@ -524,7 +525,7 @@ QWidget *OnboardingView::buildAllSetStep()
     QHBoxLayout *supportHeader =
         TitleRow::heading(new SymbolLabel(u"heart.fill"_s, 14, QFont::Normal, Palette::pink()),
                           Labels::make(u"Support Development"_s, Fonts::system(13, QFont::Bold)));
-    auto *page = new LinkButton(Product::donationUrl());
+    auto *page = new LinkButton(Product::donationUrl(), m_context.machine.openLink);
     page->setObjectName(u"kofiPageLink"_s);
     page->setAccessibleName(u"Ko-fi Page"_s);
     page->contentLayout()->addWidget(Labels::make(u"Ko-fi Page"_s, Fonts::system(11, QFont::Bold), Palette::blue()));
@@ -536,6 +537,7 @@ QWidget *OnboardingView::buildAllSetStep()
                                          Palette::secondary()));
 
     LinkButton *coffee = LinkRow::make(Product::donationUrl(),
+                                       m_context.machine.openLink,
                                        u"cup.and.saucer.fill"_s,
                                        12,
                                        Labels::make(u"Support Norvanta on Ko-fi"_s, Fonts::system(12, QFont::DemiBold)),
@@ -546,6 +548,7 @@ QWidget *OnboardingView::buildAllSetStep()
     supportRows->addWidget(coffee);
     LinkButton *website = LinkRow::make(
         Product::websiteUrl(),
+        m_context.machine.openLink,
         u"globe"_s,
         11,
         Labels::make(u"Official Website: "_s + Product::websiteDomain(), Fonts::system(11, QFont::Medium)),
@@ -753,11 +756,6 @@ void OnboardingView::finishOnboarding()
         onComplete();
 }
 
-void OnboardingView::setHardwareHost(HostReadings &host)
-{
-    m_host = &host;
-}
-
 void OnboardingView::setTransitionDuration(int milliseconds)
 {
     m_transitionMilliseconds = milliseconds;
@@ -799,6 +797,7 @@ void OnboardingView::sync()
             syncHardware(MacHardwareCollector::collect(*m_host));
     }
     syncPinning();
+    m_demoCard->sync();
 }
 
 void OnboardingView::syncHardware(const MacHardwareInfo &info)

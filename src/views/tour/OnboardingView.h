@@ -15,6 +15,7 @@
 #include "models/MacHardwareInfo.h"
 #include "models/MenuBarItem.h"
 #include "models/Server.h"
+#include "views/kit/ViewContext.h"
 
 class ElidedLabel;
 class HostReadings;
@@ -30,14 +31,15 @@ class ViewSync;
 
 // The five-step welcome tour: introduction, a live card of a demo server, this machine's telemetry,
 // the pinning demo and the closing step whose button completes onboarding. Its only state is
-// UIState::onboardingStep; pins and the completion flag are the store's real settings. GUI thread.
+// UIState::onboardingStep; pins and the completion flag are the store's real settings; snapshots come
+// from the context's host. GUI thread.
 class OnboardingView final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(OnboardingView)
 
 public:
-    static constexpr QSize viewSize { 540, 510 };
+    static constexpr QSize size { 540, 510 };
     static constexpr int stepCount = 5;
 
     // One value box of the hardware step.
@@ -65,7 +67,7 @@ public:
         bool operator==(const HardwareTexts &) const = default;
     };
 
-    OnboardingView(ServerStore &store, UIState &ui, std::function<void()> onComplete, QWidget *parent = nullptr);
+    OnboardingView(const ViewContext &context, std::function<void()> onComplete, QWidget *parent = nullptr);
 
     [[nodiscard]] const std::function<void()> &onComplete() const;
     void setOnComplete(std::function<void()> onComplete);
@@ -93,8 +95,6 @@ public:
     // Completion: the flag set and saved, then the presenter's callback.
     void finishOnboarding();
 
-    // Where snapshots are read from; the machine itself unless a test says otherwise.
-    void setHardwareHost(HostReadings &host);
     // Length of the step cross-fade in milliseconds (0: none).
     void setTransitionDuration(int milliseconds);
     void sync();
@@ -119,6 +119,7 @@ private:
 
     ServerStore &m_store;
     UIState &m_ui;
+    ViewContext m_context;
     std::function<void()> m_onComplete;
     const Server m_demoServer;
     HostReadings *m_host;

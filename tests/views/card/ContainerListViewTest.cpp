@@ -104,7 +104,7 @@ TEST_P(ContainerStates, DotAndShellButtonFollowTheState)
     const StateRow &row = GetParam();
     ServerStore &store = storeWith({});
     const Server server = serverWith(u"web"_s, { container(u"c1"_s, u"api"_s, row.state) });
-    ContainerListView list(server, server.metrics->containers, store, ui, services());
+    ContainerListView list(server, server.metrics->containers, context(store, services()));
     list.show();
     settleEvents();
     const ContainerListView::Row shown = list.rows().value(0);
@@ -141,7 +141,7 @@ TEST_F(Containers, RowsKeyedByIdInSampleOrderAndLongTextsStayOnOneLine)
     const QString longName = u"a-container-with-a-name-far-too-long-for-the-row-of-a-card"_s;
     Server server =
         serverWith(u"web"_s, { container(u"c1"_s, longName, u"running"_s), container(u"c2"_s, u"db"_s, u"exited"_s) });
-    ContainerListView list(server, server.metrics->containers, store, ui, services());
+    ContainerListView list(server, server.metrics->containers, context(store, services()));
     list.setFixedWidth(340);
     list.show();
     settleEvents();
@@ -189,7 +189,7 @@ TEST_P(Restarts, MarkSpinnerDisabledButtonsAndRefresh)
     gateRestarts(GetParam().succeeds);
     ui.toggleExpanded(a.id);
     ui.toggleExpanded(b.id);
-    MenuBarView view(store, ui, services());
+    MenuBarView view(context(store, services()));
     view.show();
     settleEvents();
     ContainerListView *first = view.cards()[0]->containerList();
@@ -235,7 +235,7 @@ TEST_F(Containers, MarkClearedWhenTheCardIsDeletedMidRestart)
     ServerStore &store = storeWith({ a, remoteServer(u"b"_s) });
     gateRestarts(true);
     ui.toggleExpanded(a.id);
-    MenuBarView view(store, ui, services());
+    MenuBarView view(context(store, services()));
     view.show();
     settleEvents();
     QPointer<ServerCardView> card = view.cards()[0];

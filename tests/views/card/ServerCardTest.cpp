@@ -23,6 +23,7 @@
 #include "views/kit/Palette.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/StatusDot.h"
+#include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
 
@@ -107,10 +108,13 @@ QStringList visibleButtons(const QWidget &widget)
 class Card : public ViewFixture
 {
 protected:
-    // A card on its own, shown and synced.
+    // A card on its own, shown and synced. It is its own page here: the test's sync stands in for the
+    // dashboard's, which syncs its cards on every change; a new server copy is synced by hand.
     std::unique_ptr<ServerCardView> card(const Server &server)
     {
-        auto view = std::make_unique<ServerCardView>(server, *storePtr, ui, machine.services());
+        auto view = std::make_unique<ServerCardView>(server, context(*storePtr, machine.services()));
+        new ViewSync(
+            *storePtr, ui, [card = view.get()] { card->sync(); }, view.get());
         view->resize(376, view->sizeHint().height());
         view->show();
         settleEvents();
@@ -434,17 +438,20 @@ TEST_F(Card, BarsSlideOnlyWhileShown)
 
     server.metrics = sample(60, 0, 0, 0, 0);
     view->setServer(server);
+    view->sync();
     settleEvents();
     EXPECT_LT(cpu->shownPercent(), 60);
     cpu->finishAnimation();
 
     server.metrics = ServerMetrics::offline(u"Connection refused"_s);
     view->setServer(server);
+    view->sync();
     settleEvents();
     EXPECT_FALSE(visibleTexts(*view).contains(u"CPU"_s));
     EXPECT_TRUE(view->shownBars().isEmpty());
     server.metrics = sample(90, 0, 0, 0, 0);
     view->setServer(server);
+    view->sync();
     settleEvents();
     ASSERT_EQ(view->shownBars().value(0), cpu);
     EXPECT_DOUBLE_EQ(cpu->shownPercent(), 90);
@@ -476,6 +483,7 @@ TEST_F(Card, ContainerToggleShowsCountAndExpandsOnlyItsOwnCard)
     // An empty container list has neither divider nor toggle.
     server.metrics->containers.clear();
     view->setServer(server);
+    view->sync();
     settleEvents();
     EXPECT_FALSE(shown(view->containersToggle(), view.get()));
     EXPECT_FALSE(shown(view->containerList(), view.get()));
@@ -601,6 +609,7 @@ TEST_F(Card, PartsBuiltLaterTakeTheirPlace)
     const auto view = card(server);
     server.metrics->containers = { container(u"a1"_s, u"web"_s, u"running"_s) };
     view->setServer(server);
+    view->sync();
     settleEvents();
     view->resize(376, view->sizeHint().height());
     settleEvents();
@@ -766,6 +775,7 @@ TEST_F(Card, HeaderButtonsActOnTheStoredServer)
     EXPECT_EQ(collected, 1);
 
     view->setServer(storePtr->servers()[0]);
+    view->sync();
     settleEvents();
     button(u"Pause monitoring"_s)->click();
     EXPECT_FALSE(storePtr->servers()[0].isEnabled);
@@ -773,6 +783,7 @@ TEST_F(Card, HeaderButtonsActOnTheStoredServer)
     EXPECT_EQ(storePtr->servers()[0].metrics, view->server().metrics);
     EXPECT_FALSE(Server::decodeList(TestSupport::readFile(serversFile())).value()[0].isEnabled);
     view->setServer(storePtr->servers()[0]);
+    view->sync();
     settleEvents();
     EXPECT_FALSE(button(u"Open SSH in Terminal"_s));
     ASSERT_TRUE(button(u"Resume monitoring"_s));

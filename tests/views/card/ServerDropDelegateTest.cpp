@@ -89,7 +89,7 @@ TEST_F(DragEvents, EnteringAndDroppingOnACard)
 {
     const QList<Server> servers = { remoteServer(u"1"_s), remoteServer(u"2"_s), remoteServer(u"3"_s) };
     ServerStore &store = storeWith(servers);
-    MenuBarView view(store, ui, CardServices {});
+    MenuBarView view(context(store, CardServices {}));
     view.show();
     settleEvents();
     QList<ServerCardView *> cards = view.cards();

@@ -88,7 +88,7 @@ TEST_F(KeyboardFocus, TabFollowsTheDashboardsOrder)
     Server local = localServer(u"beta"_s);
     local.metrics = healthySample();
     ServerStore &store = storeWith({ remote, local });
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     ASSERT_NO_FATAL_FAILURE(activate(view));
     store.moveServer(local.id, remote.id);
     ui.toggleExpanded(remote.id);
@@ -129,7 +129,7 @@ TEST_F(KeyboardFocus, TabFollowsTheDashboardsOrder)
 TEST_F(KeyboardFocus, TheRingShowsOnceTheKeyboardMovesTheFocus)
 {
     ServerStore &store = storeWith({ remoteServer(u"alpha"_s) });
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     ASSERT_NO_FATAL_FAILURE(activate(view));
     QHash<QString, PlainButton *> buttons;
     for (PlainButton *button : view.cards().front()->findChildren<PlainButton *>())
@@ -180,7 +180,7 @@ public:
                                        container(u"c2"_s, u"nightly-job"_s, u"exited"_s) };
         ServerStore &store = storeWith({ local, docker });
         ui.toggleExpanded(docker.id);
-        auto view = std::make_unique<MenuBarView>(store, ui, machine());
+        auto view = std::make_unique<MenuBarView>(context(store, machine()));
         view->show();
         settleEvents();
         view->column()->finishAnimations();
@@ -206,15 +206,14 @@ public:
                               FakeHost::sensor(u"Tctl"_s, 61.5, u"k10temp"_s) };
         host.memory = MemoryCounters { .totalBytes = quint64(16) << 30, .availableBytes = quint64(8) << 30 };
         ui.setShowingMacInfoSheet(true);
-        return std::make_unique<MacInfoSheet>(storeWith({}), ui, nullptr, host);
+        return std::make_unique<MacInfoSheet>(context(storeWith({}), host));
     }
 
     std::unique_ptr<QWidget> tourStep(int step)
     {
         ServerStore &store = storeWith({ remoteServer(u"web"_s) });
         ui.setOnboardingStep(step);
-        auto tour = std::make_unique<OnboardingView>(store, ui, [] {});
-        tour->setHardwareHost(host);
+        auto tour = std::make_unique<OnboardingView>(context(store, host), [] {});
         tour->setTransitionDuration(0);
         return tour;
     }
@@ -225,7 +224,7 @@ private:
     {
         ServerStore &store = storeWith({ remoteServer(u"web"_s) });
         (ui.*show)(true);
-        return std::make_unique<MenuBarView>(store, ui);
+        return std::make_unique<MenuBarView>(context(store));
     }
 
     FakeHost host;

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QMutex>
+#include <QTest>
 #include <QThread>
 
 #include "support/ViewFixture.h"
 #include "views/card/ContainerListView.h"
+#include "views/card/MetricBarView.h"
 #include "views/card/ServerCardView.h"
 #include "views/kit/AnimatedColumn.h"
 #include "views/kit/PlainButton.h"
+#include "views/sheets/AddServerSheet.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +43,7 @@ TEST_F(DashboardCards, HeaderButtonsRefreshAllAndSetTheirFlags)
     Server paused = remoteServer(u"c"_s);
     paused.isEnabled = false;
     ServerStore &store = storeWith({ remoteServer(u"a"_s), remoteServer(u"b"_s), paused });
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     settleEvents();
     QHash<QString, PlainButton *> buttons;
     for (PlainButton *button : view.findChildren<PlainButton *>())
@@ -126,7 +130,7 @@ TEST_F(DashboardCards, FourKindsOfCards)
 
     ServerStore &store = storeWith({ local, docker, offline, paused });
     ui.toggleExpanded(docker.id);
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     view.show();
     settleEvents();
     view.column()->finishAnimations();
@@ -156,5 +160,50 @@ TEST_F(DashboardCards, FourKindsOfCards)
     savePng(view, u"dashboard-cards"_s);
     // The whole list, also what lies below the scroll area's fold.
     savePng(*view.column(), u"dashboard-cards-list"_s);
+}
+// Behind a sheet the dashboard does no work: typing into the add-server form scans none of the local
+// card's sensors, and the card catches up once, with what changed meanwhile, when the dashboard returns.
+TEST_F(DashboardCards, CardsBehindASheetWaitAndSyncOnceOnReturn)
+{
+    testMachine.host.temperatures = { FakeHost::sensor(u"Tctl"_s, 61.5, u"k10temp"_s) };
+    Server local = localServer();
+    local.metrics = healthySample();
+    ServerStore &store = storeWith({ local });
+    MenuBarView view(context(store));
+    view.show();
+    settleEvents();
+    ServerCardView *card = view.cards().value(0);
+    ASSERT_TRUE(card);
+    const int beforeSync = testMachine.host.temperatureReads;
+    card->sync();
+    const int perSync = testMachine.host.temperatureReads - beforeSync;
+    ASSERT_GT(perSync, 0); // the thermal badge and the TEMP bar
+
+    ui.setShowingAddServer(true);
+    settleEvents();
+    auto *sheet = qobject_cast<AddServerSheet *>(view.sheet());
+    ASSERT_TRUE(sheet);
+    auto *name = sheet->findChild<QLineEdit *>(u"nameField"_s);
+    ASSERT_TRUE(name);
+    const int hidden = testMachine.host.temperatureReads;
+    const QString typed = u"a-server-name-of-30-characters"_s;
+    ASSERT_EQ(typed.size(), 30);
+    for (const QChar key : typed) {
+        QTest::keyClicks(name, QString(key));
+        settleEvents();
+    }
+    EXPECT_EQ(ui.newServerName(), typed);
+    QList<Server> servers = store.servers();
+    servers[0].metrics->cpuPercent = 55;
+    store.setServers(servers);
+    settleEvents();
+    EXPECT_EQ(testMachine.host.temperatureReads, hidden);
+
+    sheet->findChild<QAbstractButton *>(u"close"_s)->click();
+    settleEvents();
+    EXPECT_EQ(view.sheet(), nullptr);
+    EXPECT_EQ(testMachine.host.temperatureReads, hidden + perSync);
+    ASSERT_FALSE(card->shownBars().isEmpty());
+    EXPECT_EQ(card->shownBars().first()->percent(), 55);
 }
 } // namespace

@@ -140,7 +140,7 @@ protected:
 TEST_F(PageLayout, DashboardWithLongNamesHostsContainersAndErrorStaysInside)
 {
     ServerStore &store = longStore();
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     view.show();
     settleEvents();
     view.column()->finishAnimations();
@@ -155,7 +155,7 @@ TEST_F(PageLayout, DashboardWithLongNamesHostsContainersAndErrorStaysInside)
 TEST_F(PageLayout, EmptyDashboardSitsInsideTheListInset)
 {
     ServerStore &store = storeWith({});
-    MenuBarView view(store, ui, machine());
+    MenuBarView view(context(store, machine()));
     view.show();
     settleEvents();
     auto *empty = view.findChild<QWidget *>(u"emptyState"_s);
@@ -189,7 +189,9 @@ TEST_F(PageLayout, AddServerSheetWithLongEntriesStaysInsideOnBothTabs)
     ui.setNewServerName(longName);
     ui.setNewServerHost(longHost);
     ui.setNewServerKey(u"~/.ssh/keys/"_s + longName + u"_ed25519"_s);
-    AddServerSheet sheet(store, ui, nullptr, home.path());
+    ViewContext sheetContext = context(store);
+    sheetContext.machine.homeDirectory = home.path();
+    AddServerSheet sheet(sheetContext);
     sheet.show();
     settleEvents();
     EXPECT_EQ(sheet.QWidget::size(), QSize(480, 460));
@@ -208,7 +210,7 @@ TEST_F(PageLayout, HardwareSheetWithTheLongBrandAndSensorNamesStaysInside)
     ServerStore &store = longStore();
     ui.setShowingMacInfoSheet(true);
     ui.setShowingAllSensors(true);
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     sheet.show();
     settleEvents();
     EXPECT_EQ(sheet.QWidget::size(), QSize(400, 560));
@@ -222,7 +224,7 @@ TEST_F(PageLayout, SettingsWithEveryPinStaysInside)
 {
     ServerStore &store = longStore();
     ui.setShowingSettings(true);
-    SettingsView view(store, ui, nullptr, [] {});
+    SettingsView view(context(store));
     view.show();
     settleEvents();
     EXPECT_EQ(view.QWidget::size(), QSize(400, 560));
@@ -235,15 +237,14 @@ TEST_F(PageLayout, TourStepsWithTheLongBrandAndEveryPinStayInside)
 {
     ServerStore &store = longStore();
     ui.setMacInfo(laptopSnapshot());
-    OnboardingView view(store, ui, [] {});
-    view.setHardwareHost(host);
+    OnboardingView view(context(store, host), [] {});
     view.setTransitionDuration(0);
     view.show();
     settleEvents();
     for (int step = 0; step < OnboardingView::stepCount; ++step) {
         ui.setOnboardingStep(step);
         settleEvents();
-        EXPECT_EQ(view.size(), QSize(540, 510)) << "step " << step;
+        EXPECT_EQ(view.QWidget::size(), QSize(540, 510)) << "step " << step;
         EXPECT_EQ(LayoutCheck::overflows(view), QStringList()) << "step " << step;
     }
 

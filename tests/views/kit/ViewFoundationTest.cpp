@@ -114,7 +114,7 @@ class Dashboard : public ViewFixture
 TEST_F(Dashboard, EmptyStateUntilAServerExistsAndItsButtonOpensTheSheet)
 {
     ServerStore &store = storeWith({});
-    MenuBarView view(store, ui);
+    MenuBarView view(context(store));
     view.show();
     settleEvents();
     auto *empty = view.findChild<QWidget *>(u"emptyState"_s);
@@ -140,7 +140,7 @@ TEST_F(Dashboard, CardsFollowTheListByIdentity)
 {
     const Server a = remoteServer(u"a"_s), b = remoteServer(u"b"_s), c = remoteServer(u"c"_s);
     ServerStore &store = storeWith({ a, b, c });
-    MenuBarView view(store, ui);
+    MenuBarView view(context(store));
     view.show();
     settleEvents();
     const QList<ServerCardView *> before = view.cards();
@@ -167,7 +167,7 @@ TEST_F(Dashboard, SpinnerAndDisabledButtonWhileRefreshing)
             QThread::msleep(5);
         return healthySample();
     };
-    MenuBarView view(store, ui);
+    MenuBarView view(context(store));
     view.show();
     settleEvents();
     auto *button = view.findChild<PlainButton *>();
@@ -187,7 +187,7 @@ TEST_F(Dashboard, SpinnerAndDisabledButtonWhileRefreshing)
 TEST_F(Dashboard, SheetsInAttachOrderEachDismissedByItsOwnButtonOrEscape)
 {
     ServerStore &store = storeWith({ remoteServer(u"a"_s) });
-    MenuBarView view(store, ui);
+    MenuBarView view(context(store));
     view.show();
     settleEvents();
     EXPECT_EQ(view.sheet(), nullptr);
@@ -218,7 +218,7 @@ TEST_F(Dashboard, SheetsInAttachOrderEachDismissedByItsOwnButtonOrEscape)
 TEST_F(Dashboard, FooterLinksAndUpdatedTime)
 {
     ServerStore &store = storeWith({});
-    MenuBarView view(store, ui);
+    MenuBarView view(context(store));
     settleEvents();
     QStringList help;
     for (auto *link : view.findChildren<LinkButton *>())
@@ -226,6 +226,9 @@ TEST_F(Dashboard, FooterLinksAndUpdatedTime)
     EXPECT_EQ(help,
               QStringList({ u"Visit norvanta.app -> https://norvanta.app"_s,
                             u"Support Norvanta on Ko-fi -> https://ko-fi.com/norvanta"_s }));
+    // A click opens the address through the context, here the test's machine, which only records it.
+    view.findChildren<LinkButton *>().value(1)->click();
+    EXPECT_EQ(testMachine.openedLinks, QList<QUrl> { QUrl(u"https://ko-fi.com/norvanta"_s) });
     // The settled store has finished one full refresh.
     ASSERT_TRUE(store.lastRefreshedAll());
     bool shown = false;
@@ -296,12 +299,12 @@ TEST(AnimatedColumn, MovesSlideAndNewItemsJump)
     QList<QWidget *> items;
     for (int i = 0; i < 3; ++i)
         items.append(new Block);
-    column.setItems({ items[0], items[1] });
+    column.setItems({ items[0], items[1] }, 250);
     column.show();
     EXPECT_EQ(items[0]->geometry().top(), 0);
     EXPECT_EQ(items[1]->geometry().top(), 30);
 
-    column.setItems({ items[1], items[0], items[2] });
+    column.setItems({ items[1], items[0], items[2] }, 250);
     EXPECT_EQ(items[1]->geometry().top(), 30); // on its way up
     EXPECT_EQ(items[0]->geometry().top(), 0); // on its way down
     EXPECT_EQ(items[2]->geometry().top(), 60);

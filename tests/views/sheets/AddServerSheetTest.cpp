@@ -228,7 +228,9 @@ protected:
         if (!m_store)
             m_store = &storeWith(servers);
         ui.setShowingAddServer(true);
-        auto sheet = std::make_unique<AddServerSheet>(*m_store, ui, nullptr, home.path());
+        ViewContext sheetContext = context(*m_store);
+        sheetContext.machine.homeDirectory = home.path();
+        auto sheet = std::make_unique<AddServerSheet>(sheetContext);
         sheet->show();
         settleEvents();
         return sheet;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -69,40 +68,27 @@ protected:
     {
         if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != u"xcb"_s)
             GTEST_SKIP() << "needs an X display (run by AddServerSheetWindowTest.sh)";
-        // The dashboard builds its sheet over the user's home: a home of the test's own.
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", home.path().toLocal8Bit());
-        QDir().mkpath(home.path() + u"/.ssh"_s);
-        QFile config(home.path() + u"/.ssh/config"_s);
+        // The dashboard builds its sheet over the home folder of the test's machine.
+        const QString home = testMachine.home.path();
+        QDir().mkpath(home + u"/.ssh"_s);
+        QFile config(home + u"/.ssh/config"_s);
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("Host imported-box\n    HostName 198.51.100.40\n    User admin\n");
         config.close();
         collector = [](const Server &, std::stop_token) { return healthySample(); };
     }
 
-    void TearDown() override
-    {
-        if (!m_oldHome.isNull())
-            qputenv("HOME", m_oldHome);
-        ViewFixture::TearDown();
-    }
-
     AddServerSheet *sheet(MenuBarView &view)
     {
         return qobject_cast<AddServerSheet *>(view.sheet());
     }
-
-    QTemporaryDir home;
-
-private:
-    QByteArray m_oldHome;
 };
 
 TEST_F(AddServerSheetWindow, OpeningTheSheetTakesTheFocusBackFromAnotherWindow)
 {
     ServerStore &store = storeWith({});
-    PopoverWindow popover(MenuBarView::size);
-    auto *view = new MenuBarView(store, ui);
+    PopoverWindow popover;
+    auto *view = new MenuBarView(context(store));
     popover.setContent(view);
     popover.showRelativeTo(QRect(700, 0, 24, 24));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
@@ -125,8 +111,8 @@ TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
     QWidget other;
     focusByClick(other);
 
-    PopoverWindow popover(MenuBarView::size);
-    auto *view = new MenuBarView(store, ui);
+    PopoverWindow popover;
+    auto *view = new MenuBarView(context(store));
     popover.setContent(view);
     popover.showRelativeTo(QRect(700, 0, 24, 24));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));

@@ -164,7 +164,7 @@ TEST_P(MetricBoxes, ValueSubLineAndColourFromTheShownSnapshot)
     MacHardwareInfo info = snapshot();
     GetParam().change(info);
     ui.setMacInfo(info);
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     QAbstractButton *metric = box(sheet, GetParam().item);
     ASSERT_TRUE(metric);
     EXPECT_EQ(childLabel(metric, u"value"_s)->text(), GetParam().value);
@@ -263,7 +263,7 @@ TEST_F(MacInfoSheetTest, ThermalPillFollowsTheSocAverageNotTheStateItNames)
     info.thermalState = u"Serious (Thermal Throttling)"_s;
     info.avgSocTemp = 40;
     ui.setMacInfo(info);
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     auto *state = sheet.findChild<ElidedLabel *>(u"thermalState"_s);
     ASSERT_TRUE(state);
     EXPECT_EQ(state->fullText(), u"Serious (Thermal Throttling)"_s);
@@ -282,7 +282,7 @@ TEST_F(MacInfoSheetTest, ClickingAMetricPinsAndUnpinsItAndSaves)
     MacHardwareInfo info = snapshot();
     info.ssdTemp.reset();
     ui.setMacInfo(info);
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
 
     // Tooltips name the box's own title and follow the pins (socTemp is pinned by default).
     const std::pair<MenuBarItem, QString> tooltips[] = {
@@ -324,7 +324,7 @@ TEST_F(MacInfoSheetTest, ServerStatusRowShowsItsPinAndToggles)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     auto *row = sheet.findChild<QAbstractButton *>(u"toggleItem.serverStatus"_s);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->accessibleName(), u"Server Corvel Status"_s);
@@ -346,7 +346,7 @@ TEST_F(MacInfoSheetTest, PresetsReplaceThePinnedSet)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     using Pins = std::set<MenuBarItem>;
     const std::pair<QString, Pins> steps[] = {
         { u"Pin All (7 Items)"_s, Pins(MenuBarItems::allCases.begin(), MenuBarItems::allCases.end()) },
@@ -366,7 +366,7 @@ TEST_F(MacInfoSheetTest, PresetsReplaceThePinnedSet)
 TEST_F(MacInfoSheetTest, WithoutAStoredSnapshotARenderingCollectsItsOwnAndKeepsIt)
 {
     ServerStore &store = storeWith({});
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     EXPECT_EQ(host.collections, 1);
     EXPECT_FALSE(ui.macInfo());
     EXPECT_EQ(childLabel(&sheet, u"sheetTitle"_s)->text(),
@@ -394,7 +394,7 @@ TEST_F(MacInfoSheetTest, RefreshTimerRunsOnlyWhileTheSheetIsShown)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     auto *timer = sheet.findChild<QTimer *>(u"refreshTimer"_s);
     ASSERT_TRUE(timer);
     EXPECT_FALSE(timer->isActive());
@@ -432,7 +432,7 @@ TEST_F(MacInfoSheetTest, DoneAndEscapeClearTheFlag)
     ui.setMacInfo(snapshot());
     for (const bool escape : { false, true }) {
         ui.setShowingMacInfoSheet(true);
-        MacInfoSheet sheet(store, ui, nullptr, host);
+        MacInfoSheet sheet(context(store, host));
         sheet.show();
         sheet.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
@@ -452,7 +452,7 @@ TEST_F(MacInfoSheetTest, HardwareDetailRowsInOrder)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     QStringList rows;
     const auto labels = sheet.findChildren<QLabel *>(u"specLabel"_s);
     const auto values = sheet.findChildren<QLabel *>(u"specValue"_s);
@@ -473,7 +473,7 @@ TEST_F(MacInfoSheetTest, HardwareDetailRowsInOrder)
 TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysAsLeft)
 {
     ServerStore &store = storeWith({});
-    auto sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    auto sheet = std::make_unique<MacInfoSheet>(context(store, host));
     sheet->setAnimationDuration(0);
     sheet->show();
     settleEvents();
@@ -507,7 +507,7 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
 
     // Closing and reopening keeps the list open.
     sheet.reset();
-    sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet = std::make_unique<MacInfoSheet>(context(store, host));
     sheet->show();
     settleEvents();
     EXPECT_EQ(sensorRows(*sheet).size(), 5);
@@ -528,7 +528,7 @@ TEST_F(MacInfoSheetTest, SensorListCountsTogglesFromAnywhereOnItsHeaderAndStaysA
     header->click();
     EXPECT_FALSE(ui.showingAllSensors());
     sheet.reset();
-    MacInfoSheet reopened(store, ui, nullptr, host);
+    MacInfoSheet reopened(context(store, host));
     EXPECT_FALSE(reopened.findChild<QWidget *>(u"sensorList"_s)->isVisibleTo(&reopened));
 }
 
@@ -536,7 +536,7 @@ TEST_F(MacInfoSheetTest, OnlyTheHeadersClickFadesTheSensorListIn)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    auto sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    auto sheet = std::make_unique<MacInfoSheet>(context(store, host));
     sheet->show();
     auto *list = sheet->findChild<QWidget *>(u"sensorList"_s);
     sheet->findChild<QAbstractButton *>(u"sensorHeader"_s)->click();
@@ -552,7 +552,7 @@ TEST_F(MacInfoSheetTest, OnlyTheHeadersClickFadesTheSensorListIn)
 
     // A sheet that opens with the list left open shows it at once.
     ui.setShowingAllSensors(true);
-    sheet = std::make_unique<MacInfoSheet>(store, ui, nullptr, host);
+    sheet = std::make_unique<MacInfoSheet>(context(store, host));
     sheet->show();
     settleEvents();
     list = sheet->findChild<QWidget *>(u"sensorList"_s);
@@ -564,7 +564,7 @@ TEST_F(MacInfoSheetTest, EveryButtonHasANameAndEverySymbolAGlyph)
 {
     ServerStore &store = storeWith({});
     ui.setMacInfo(snapshot());
-    MacInfoSheet sheet(store, ui, nullptr, host);
+    MacInfoSheet sheet(context(store, host));
     for (auto *plain : sheet.findChildren<PlainButton *>())
         EXPECT_FALSE(plain->accessibleName().isEmpty()) << plain->objectName().toStdString();
     for (auto *push : sheet.findChildren<QPushButton *>())

@@ -39,7 +39,9 @@ protected:
     std::unique_ptr<SettingsView> shownView(
         ServerStore &store, std::function<void()> quit = [] {})
     {
-        auto view = std::make_unique<SettingsView>(store, ui, nullptr, std::move(quit));
+        ViewContext viewContext = context(store);
+        viewContext.machine.quit = std::move(quit);
+        auto view = std::make_unique<SettingsView>(viewContext);
         view->show();
         settleEvents();
         return view;
@@ -350,7 +352,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    auto *dashboardPage = new MenuBarView(store, ui);
+    auto *dashboardPage = new MenuBarView(context(store));
     layout->addWidget(dashboardPage);
     MenuBarView &dashboard = *dashboardPage;
     window.show();
@@ -370,7 +372,7 @@ TEST_F(Settings, ReplayOpensTheTourAtStepZeroOverTheSheetAndItsCompletionClosesO
     ASSERT_TRUE(settings->tour());
     EXPECT_TRUE(settings->tour()->isVisible());
     EXPECT_FALSE(settings->findChild<QWidget *>(u"settingsContent"_s)->isVisible());
-    EXPECT_EQ(settings->tour()->size(), QSize(540, 510));
+    EXPECT_EQ(settings->tour()->QWidget::size(), QSize(540, 510));
     EXPECT_EQ(window.size(), QSize(540, 510));
 
     // Only the tour's completion closes the tour; Escape does not slip past it to the sheet.
@@ -422,7 +424,7 @@ TEST_F(Settings, QuitWritesBothFilesWithUnsavedChangesBeforeQuitting)
 
 TEST(SettingsQuit, ProductionQuitEndsTheEventLoopWithStatusZero)
 {
-    QTimer::singleShot(0, &SettingsView::quitApplication);
+    QTimer::singleShot(0, ViewContext::Machine::production().quit);
     QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a quit that does nothing
     EXPECT_EQ(QApplication::exec(), 0);
 }

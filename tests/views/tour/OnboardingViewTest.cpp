@@ -125,8 +125,8 @@ protected:
     // The tour, shown at its fixed size as its presenters show it; steps change without a fade.
     OnboardingView &tour()
     {
-        view = std::make_unique<OnboardingView>(*store, ui, [this] { completions.push_back(completionSnapshot()); });
-        view->setHardwareHost(host);
+        view = std::make_unique<OnboardingView>(context(*store, host),
+                                                [this] { completions.push_back(completionSnapshot()); });
         view->setTransitionDuration(0);
         view->show();
         settleEvents();
@@ -719,7 +719,7 @@ TEST_F(Tour, SavesThePngsOfTheFiveSteps)
 {
     ui.setMacInfo(snapshot());
     OnboardingView &view = tour();
-    EXPECT_EQ(view.size(), QSize(540, 510));
+    EXPECT_EQ(view.QWidget::size(), QSize(540, 510));
     const QWidget *area = view.findChild<QWidget *>(u"stepArea"_s);
     ASSERT_TRUE(area);
     const int height = area->height();
