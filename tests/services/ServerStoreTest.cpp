@@ -292,6 +292,34 @@ TEST_F(ServerStoreTest, EveryWriteNotifiesEvenWithoutChange)
     EXPECT_EQ(settingsChanged.count(), 1);
 }
 
+TEST_F(ServerStoreTest, UpdateSettingsChangesOneFieldNotifiesOnceAndSavesNothing)
+{
+    ServerStore &store = makeSettledStore();
+    AppSettings before = store.settings();
+    before.soundAlerts = false;
+    store.setSettings(before);
+    const QByteArray onDisk = readFile(settingsFile());
+    QSignalSpy changed(&store, &ServerStore::changed);
+    QSignalSpy settingsChanged(&store, &ServerStore::settingsChanged);
+    std::optional<qint64> seenInSignal;
+    QObject::connect(
+        &store, &ServerStore::settingsChanged, &store, [&] { seenInSignal = store.settings().refreshIntervalSeconds; });
+
+    store.updateSettings([&](AppSettings &settings) {
+        EXPECT_EQ(settings, before); // the change starts from the current settings
+        settings.refreshIntervalSeconds = 75;
+    });
+
+    AppSettings expected = before;
+    expected.refreshIntervalSeconds = 75;
+    EXPECT_EQ(store.settings(), expected);
+    EXPECT_EQ(seenInSignal, 75);
+    EXPECT_EQ(settingsChanged.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(readFile(settingsFile()), onDisk);
+    EXPECT_EQ(store.refreshTimerInterval(), 30s); // the caller restarts the timer
+}
+
 TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)
 {
     ServerStore &store = makeSettledStore();

@@ -799,9 +799,7 @@ void OnboardingView::prepareOnboardingDemo()
 
 void OnboardingView::finishOnboarding()
 {
-    AppSettings settings = m_store.settings();
-    settings.hasCompletedOnboarding = true;
-    m_store.setSettings(settings);
+    m_store.updateSettings([](AppSettings &settings) { settings.hasCompletedOnboarding = true; });
     m_store.save();
     // The presenter may delete this view from inside its callback: call a copy, touch nothing after.
     const std::function<void()> onComplete = m_onComplete;
