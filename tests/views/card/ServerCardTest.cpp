@@ -289,6 +289,7 @@ void PrintTo(const MetricCase &row, std::ostream *out)
 }
 
 using Row = ServerCardView::MetricRow;
+using Kind = Row::Kind;
 
 class MetricRows : public testing::TestWithParam<MetricCase>
 {
@@ -302,6 +303,7 @@ TEST_P(MetricRows, LabelsPercentsAndDetails)
     const QList<Row> rows = ServerCardView::metricRows(server, row.sample, machine.services());
     ASSERT_EQ(rows.size(), row.rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].kind, row.rows[i].kind) << rows[i].label.toStdString();
         EXPECT_EQ(rows[i].label, row.rows[i].label);
         if (std::isnan(row.rows[i].percent)) {
             EXPECT_TRUE(std::isnan(rows[i].percent)) << rows[i].label.toStdString();
@@ -322,61 +324,61 @@ INSTANTIATE_TEST_SUITE_P(
                                  sample(24.5, 3280, 8192, 42.5, 120),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 24.5, u"24.5%"_s },
-                                   Row { u"RAM"_s, 3280.0 / 8192 * 100, u"3.2 / 8.0 GB (40%)"_s },
-                                   Row { u"DISK"_s, 42.5 / 120 * 100, u"42.5 / 120.0 GB (35%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 24.5, u"24.5%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 3280.0 / 8192 * 100, u"3.2 / 8.0 GB (40%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 42.5 / 120 * 100, u"42.5 / 120.0 GB (35%)"_s } } },
                     MetricCase { "ZeroTotals",
                                  false,
                                  sample(0, 0, 0, 7, 0),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 0, u"0.0%"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"7.0 / 0.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 0, u"0.0%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"7.0 / 0.0 GB (0%)"_s } } },
                     MetricCase { "NaNAndNegativeQuotients",
                                  false,
                                  sample(nan, nan, 1024, -5, 100),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, nan, u"nan%"_s },
-                                   Row { u"RAM"_s, 0, u"nan / 1.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"-5.0 / 100.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, nan, u"nan%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"nan / 1.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"-5.0 / 100.0 GB (0%)"_s } } },
                     MetricCase { "UsedAboveTotalIsFull",
                                  false,
                                  sample(1, 2048, 1024, 150, 100),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"RAM"_s, 100, u"2.0 / 1.0 GB (100%)"_s },
-                                   Row { u"DISK"_s, 100, u"150.0 / 100.0 GB (100%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 100, u"2.0 / 1.0 GB (100%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 100, u"150.0 / 100.0 GB (100%)"_s } } },
                     MetricCase { "RemoteWithGpu",
                                  false,
                                  sample(1, 0, 0, 0, 0, 33.25),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 33.25, u"33.2% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 33.25, u"33.2% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } },
                     MetricCase { "LocalReadsGpuLiveAndCapsTemp",
                                  true,
                                  sample(1, 0, 0, 0, 0),
                                  104.2,
                                  12.5,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 12.5, u"12.5% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"TEMP"_s, 100, u"104.2°C (Apple Silicon)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 12.5, u"12.5% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::temp, u"TEMP"_s, 100, u"104.2°C (Apple Silicon)"_s } } },
                     MetricCase { "LocalSampleGpuWinsAndNoSocNoTemp",
                                  true,
                                  sample(1, 0, 0, 0, 0, 50),
                                  std::nullopt,
                                  12.5,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 50, u"50.0% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } }),
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 50, u"50.0% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ServerCardView, ContainerCountAndHostLine)
