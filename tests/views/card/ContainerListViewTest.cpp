@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -16,6 +17,7 @@
 #include "views/kit/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

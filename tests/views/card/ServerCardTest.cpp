@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
@@ -25,19 +26,11 @@
 #include "views/kit/StatusDot.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-// The fixture's builders, for the case tables outside a fixture.
-struct Make : ViewFixture
-{
-    using ViewFixture::container;
-    using ViewFixture::healthySample;
-    using ViewFixture::localServer;
-    using ViewFixture::remoteServer;
-};
 
 // Readings of a machine with a fixed SoC average and GPU use, and terminals that only record.
 struct FakeMachine
@@ -200,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase { "PausedWithOldSample",
                     false,
                     false,
-                    Make::healthySample(),
+                    healthySample(),
                     {},
                     Palette::gray(),
                     u"Monitoring paused. Click play icon to resume."_s,
@@ -210,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase { "PausedLocalKeepsThermalBadge",
                     true,
                     false,
-                    Make::healthySample(),
+                    healthySample(),
                     104.2,
                     Palette::gray(),
                     u"Monitoring paused. Click play icon to resume."_s,
@@ -238,12 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     true,
                     allButtons },
-        StateCase {
-            "Healthy", false, true, Make::healthySample(), {}, Palette::green(), u"CPU"_s, true, false, allButtons },
+        StateCase { "Healthy", false, true, healthySample(), {}, Palette::green(), u"CPU"_s, true, false, allButtons },
         StateCase { "LocalWithoutSocReading",
                     true,
                     true,
-                    Make::healthySample(),
+                    healthySample(),
                     0.0,
                     Palette::green(),
                     u"CPU"_s,
@@ -298,7 +290,7 @@ class MetricRows : public testing::TestWithParam<MetricCase>
 TEST_P(MetricRows, LabelsPercentsAndDetails)
 {
     const MetricCase &row = GetParam();
-    Server server = row.isLocal ? Make::localServer() : Make::remoteServer(u"web"_s);
+    Server server = row.isLocal ? localServer() : remoteServer(u"web"_s);
     FakeMachine machine { .soc = row.soc, .gpu = row.liveGpu };
     const QList<Row> rows = ServerCardView::metricRows(server, row.sample, machine.services());
     ASSERT_EQ(rows.size(), row.rows.size());
@@ -383,16 +375,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerCardView, ContainerCountAndHostLine)
 {
-    const auto c = [](const char *state) { return Make::container(u"id"_s, u"n"_s, QString::fromUtf8(state)); };
+    const auto c = [](const char *state) { return container(u"id"_s, u"n"_s, QString::fromUtf8(state)); };
     EXPECT_EQ(ServerCardView::containerCountText({ c("running"), c("Running"), c("Exited") }), u"2 / 3 Containers"_s);
     EXPECT_EQ(ServerCardView::containerCountText({ c("RUNNING") }), u"1 / 1 Containers"_s);
     EXPECT_EQ(ServerCardView::containerCountText({ c("paused"), c("") }), u"0 / 2 Containers"_s);
 
-    Server remote = Make::remoteServer(u"web"_s, u"10.0.0.5"_s);
+    Server remote = remoteServer(u"web"_s, u"10.0.0.5"_s);
     remote.user = u"deploy"_s;
     remote.port = 2222;
     EXPECT_EQ(ServerCardView::hostLine(remote), u"deploy@10.0.0.5:2222"_s);
-    EXPECT_EQ(ServerCardView::hostLine(Make::localServer()), u"Local Machine"_s);
+    EXPECT_EQ(ServerCardView::hostLine(localServer()), u"Local Machine"_s);
 }
 
 TEST_F(Card, BarsFollowTheSampleAndTheLocalMachineReadsOnEverySync)

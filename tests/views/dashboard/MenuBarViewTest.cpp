@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/ViewFixture.h"
 #include "views/card/ContainerListView.h"
 #include "views/card/ServerCardView.h"
@@ -13,6 +14,7 @@
 #include "views/kit/PlainButton.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -29,6 +30,7 @@
 #include "views/sheets/SettingsView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include "PopoverWindow.h"
+#include "support/Builders.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
 #include "views/dashboard/MenuBarView.h"
@@ -22,6 +23,7 @@
 #include "views/sheets/AddServerSheet.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

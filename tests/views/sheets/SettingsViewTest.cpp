@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/dashboard/MenuBarView.h"
@@ -23,6 +24,7 @@
 #include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 using namespace std::chrono_literals;
 
 namespace
@@ -43,13 +45,6 @@ protected:
         view->show();
         settleEvents();
         return view;
-    }
-
-    template <typename T> static T *child(QWidget &view, const QString &name)
-    {
-        auto *found = view.findChild<T *>(name);
-        EXPECT_TRUE(found) << name.toStdString();
-        return found;
     }
 
     static void click(QWidget *widget)

@@ -12,6 +12,7 @@
 
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
@@ -26,6 +27,7 @@
 #include "views/kit/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 // The embedded application icon taken away and given back (the macros declare functions at file scope).
 static void removeAppIconResource()
