@@ -418,7 +418,9 @@ TEST_F(Settings, QuitWritesBothFilesWithUnsavedChangesBeforeQuitting)
 TEST(SettingsQuit, ProductionQuitEndsTheEventLoopWithStatusZero)
 {
     QTimer::singleShot(0, &SettingsView::quitApplication);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a quit that does nothing
+    // A quit that does nothing; the guard stops its timer with the test, so it ends no later test's loop.
+    const QObject guard;
+    QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
