@@ -219,9 +219,7 @@ TEST_F(AppDelegateTest, StatusItemIsRedrawnAtLaunchAndAfterEachStoreChange)
     // Drawn at once: the local machine has no sample yet.
     EXPECT_EQ(item.symbolName(), u"exclamationmark.triangle.fill"_s);
     EXPECT_EQ(item.title(), u" --°C • ALL OFF"_s);
-    const QDeadlineTimer deadline(10000);
-    while (!delegate->store()->servers().first().metrics && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->store()->servers().first().metrics.has_value(); }, 10000));
     TestSupport::flushEvents();
     EXPECT_EQ(item.symbolName(), u"thermometer.medium"_s);
     EXPECT_EQ(item.title(), u" --°C • 1 OK"_s);

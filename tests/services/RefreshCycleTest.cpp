@@ -327,10 +327,7 @@ TEST_F(RefreshCycle, DestroyingTheStoreDuringARestartsRefreshEndsItsFuture)
         return sample(0);
     };
     const QFuture<bool> restart = store.restartContainer(store.servers().at(0), u"c1"_s);
-    const QDeadlineTimer deadline(5000);
-    while (!collecting && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(collecting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collecting.load(); }));
     destroyStore();
     // The future ends (cancelled, without a result) instead of waiting forever or aborting.
     EXPECT_TRUE(restart.isFinished());

@@ -274,10 +274,7 @@ TEST_F(ServerStoreTest, AddServerSavesBeforeItsFirstSampleAndAgainAfter)
     EXPECT_FALSE(Server::decodeList(readFile(serversFile()))->last().metrics);
 
     gate.release();
-    const QDeadlineTimer deadline(5000);
-    while (!store.servers().last().metrics && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(store.servers().last().metrics);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.servers().last().metrics.has_value(); }));
     EXPECT_EQ(Server::decodeList(readFile(serversFile()))->last().metrics->cpuPercent, 7);
 }
 

@@ -754,9 +754,7 @@ TEST_F(Card, HeaderButtonsActOnTheStoredServer)
     EXPECT_EQ(machine.opened, QStringList { u"ssh web"_s });
 
     button(u"Refresh this server"_s)->click();
-    const QDeadlineTimer deadline(10000);
-    while (storePtr->servers()[0].metrics->uptimeString != u"web"_s && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storePtr->servers()[0].metrics->uptimeString == u"web"_s; }, 10000));
     EXPECT_EQ(collected, 1);
 
     view->setServer(storePtr->servers()[0]);
@@ -865,9 +863,7 @@ TEST_F(Card, ActionsOnAServerOutsideTheStoreChangeNothing)
     for (const QString &text : { u"Move Up"_s, u"Move Down"_s, u"Pause Monitoring"_s, u"Refresh"_s })
         entry(*menu, text)->trigger();
     view->containerList()->rows()[0].restart->click();
-    const QDeadlineTimer deadline(10000);
-    while ((collected < 2 || ui.restartingContainerId()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return collected >= 2 && !ui.restartingContainerId(); }, 10000));
     settleEvents();
     EXPECT_EQ(collected, 2); // the menu's refresh and the one after the restart, both dropped
     EXPECT_FALSE(ui.restartingContainerId());

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QMutex>
+#include <QTest>
 #include <QThread>
 
 #include "support/Builders.h"
@@ -67,9 +68,7 @@ TEST_F(DashboardCards, HeaderButtonsRefreshAllAndSetTheirFlags)
     EXPECT_TRUE(store.isRefreshing());
     EXPECT_FALSE(buttons.value(u"Refresh All Servers"_s)->isEnabled());
     release = true;
-    const QDeadlineTimer deadline(10000);
-    while (store.isRefreshing() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isRefreshing(); }, 10000));
     settleEvents();
     collected.sort();
     EXPECT_EQ(collected, (QStringList { u"a"_s, u"b"_s }));
