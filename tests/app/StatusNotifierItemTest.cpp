@@ -124,7 +124,7 @@ protected:
         // The first refresh samples the local machine; the label is compared after its redraws.
         const ServerStore &store = *delegate->store();
         EXPECT_TRUE(QTest::qWaitFor([&] { return store.servers().first().metrics && !store.isRefreshing(); }));
-        QCoreApplication::processEvents();
+        TestSupport::flushEvents();
         return *delegate;
     }
 

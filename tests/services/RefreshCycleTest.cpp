@@ -37,7 +37,7 @@ protected:
         writeFile(serversFile(), *Server::encodeList(servers));
         ServerStore &store = makeStore();
         // The queued first refresh runs with the collector of the test, so let it pass first.
-        QCoreApplication::processEvents();
+        TestSupport::flushEvents();
         settle(store);
         alerts.clear();
         return store;

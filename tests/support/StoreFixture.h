@@ -69,7 +69,7 @@ protected:
     ServerStore &makeSettledStore()
     {
         ServerStore &store = makeStore();
-        QCoreApplication::processEvents();
+        TestSupport::flushEvents();
         EXPECT_TRUE(TestSupport::waitFor(store.refreshAll()));
         settle(store);
         return store;

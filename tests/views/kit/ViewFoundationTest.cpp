@@ -250,7 +250,7 @@ TEST(PlainButton, LabelsKeepTheirOwnColour)
     text->setFont(Fonts::system(20, QFont::Bold));
     button.contentLayout()->addWidget(text);
     button.show();
-    QCoreApplication::processEvents();
+    TestSupport::flushEvents();
     const QImage image = button.grab().toImage();
     int red = 0;
     for (int y = 0; y < image.height(); ++y) {
