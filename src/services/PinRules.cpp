@@ -6,17 +6,13 @@ namespace PinRules
 {
 void togglePinnedItem(ServerStore &store, MenuBarItem item)
 {
-    AppSettings settings = store.settings();
-    settings.togglePinned(item);
-    store.setSettings(settings);
+    store.updateSettings([item](AppSettings &settings) { settings.togglePinned(item); });
     store.save();
 }
 
 void applyPinPreset(ServerStore &store, const std::set<MenuBarItem> &preset)
 {
-    AppSettings settings = store.settings();
-    settings.pinnedMenuBarItems = preset;
-    store.setSettings(settings);
+    store.updateSettings([&preset](AppSettings &settings) { settings.pinnedMenuBarItems = preset; });
     store.save();
 }
 } // namespace PinRules

@@ -152,6 +152,13 @@ void ServerStore::setSettings(const AppSettings &settings)
     Q_EMIT changed();
 }
 
+void ServerStore::updateSettings(const std::function<void(AppSettings &)> &change)
+{
+    AppSettings settings = m_settings;
+    change(settings);
+    setSettings(settings);
+}
+
 bool ServerStore::isRefreshing() const
 {
     return m_isRefreshing;

@@ -62,6 +62,9 @@ public:
     void setServers(const QList<Server> &servers);
     [[nodiscard]] const AppSettings &settings() const;
     void setSettings(const AppSettings &settings);
+    // Applies `change` to a copy of the settings and sets that copy (one settingsChanged() and one
+    // changed()). Neither saves nor restarts the timer: callers do what the field needs.
+    void updateSettings(const std::function<void(AppSettings &)> &change);
     [[nodiscard]] bool isRefreshing() const;
     [[nodiscard]] const std::optional<QDateTime> &lastRefreshedAll() const;
 

@@ -42,12 +42,6 @@ protected:
         delegate.reset();
     }
 
-    static void processEvents()
-    {
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
     bool popoverShown() const
     {
         return delegate->popover()->isShown();
@@ -93,14 +87,14 @@ TEST_F(AppDelegateTest, WindowTakesTheSheetsSizeAndReturnsToTheDashboards)
     delegate->showPopover();
     PopoverWindow *popover = delegate->popover();
     delegate->ui()->setShowingAddServer(true);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(popover->size(), QSize(480, 460));
     delegate->ui()->setShowingAddServer(false);
     delegate->ui()->setShowingSettings(true);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(popover->size(), QSize(400, 560));
     delegate->ui()->setShowingSettings(false);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(popover->size(), QSize(400, 560));
 }
 
@@ -135,7 +129,7 @@ TEST_F(AppDelegateTest, EveryShowBuildsANewDashboardPage)
     QPointer<QWidget> second = delegate->popover()->content();
     ASSERT_TRUE(qobject_cast<MenuBarView *>(second.data()));
     EXPECT_NE(first, second);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_TRUE(first.isNull());
     EXPECT_FALSE(second.isNull());
 }
@@ -183,11 +177,11 @@ TEST_F(AppDelegateTest, PressOutsideThePopoverClosesItAndClearsTheSheets)
     delegate->ui()->setShowingSettings(true);
 
     QTest::mouseClick(delegate->popover()->windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_TRUE(popoverShown());
 
     QTest::mouseClick(delegate->onboardingWindow()->windowHandle(), Qt::RightButton, {}, QPoint(20, 20));
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_FALSE(popoverShown());
     EXPECT_FALSE(delegate->ui()->showingSettings());
     EXPECT_FALSE(delegate->hasEventMonitor());
@@ -203,7 +197,7 @@ TEST_F(AppDelegateTest, BecomingInactiveClosesThePopover)
     delegate->showPopover();
     delegate->ui()->setShowingMacInfoSheet(true);
     Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_FALSE(popoverShown());
     EXPECT_FALSE(delegate->ui()->showingMacInfoSheet());
 }
@@ -214,7 +208,7 @@ TEST_F(AppDelegateTest, PopoverHiddenOtherwiseOnlyDropsTheMonitor)
     delegate->showPopover();
     delegate->ui()->setShowingAddServer(true);
     delegate->popover()->hide();
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_FALSE(delegate->hasEventMonitor());
     EXPECT_TRUE(delegate->ui()->showingAddServer());
     delegate->statusBarButtonClicked();
@@ -228,17 +222,15 @@ TEST_F(AppDelegateTest, StatusItemIsRedrawnAtLaunchAndAfterEachStoreChange)
     // Drawn at once: the local machine has no sample yet.
     EXPECT_EQ(item.symbolName(), u"exclamationmark.triangle.fill"_s);
     EXPECT_EQ(item.title(), u" --°C • ALL OFF"_s);
-    const QDeadlineTimer deadline(10000);
-    while (!delegate->store()->servers().first().metrics && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delegate->store()->servers().first().metrics.has_value(); }, 10000));
+    TestSupport::flushEvents();
     EXPECT_EQ(item.symbolName(), u"thermometer.medium"_s);
     EXPECT_EQ(item.title(), u" --°C • 1 OK"_s);
 
     PinRules::applyPinPreset(*delegate->store(), { MenuBarItem::cpuUsage });
     // The redraw is queued behind the change notification.
     EXPECT_EQ(item.symbolName(), u"thermometer.medium"_s);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(item.symbolName(), u"cpu"_s);
     EXPECT_EQ(item.title(), u" CPU 0%"_s);
     EXPECT_EQ(item.toolTip(), u"CPU 0%"_s);

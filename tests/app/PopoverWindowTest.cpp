@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QScreen>
 
+#include "support/TestSupport.h"
+
 namespace
 {
 struct PlacementCase
@@ -46,10 +48,9 @@ TEST(PopoverWindow, StaysOnScreenWhenItsPageGrows)
     window.setContent(page);
     const QRect screen = window.screen()->availableGeometry();
     window.showRelativeTo(QRect(screen.right() - 20, screen.top(), 20, 20));
-    QCoreApplication::processEvents();
+    TestSupport::flushEvents();
     page->setFixedSize(540, 510);
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(window.size(), QSize(540, 510));
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().x();
 }

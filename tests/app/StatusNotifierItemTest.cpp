@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "AppDelegate.h"
 #include "PopoverWindow.h"
@@ -24,14 +25,6 @@ namespace
 {
 const QString itemInterface = u"org.kde.StatusNotifierItem"_s;
 const QString watcherName = u"org.kde.StatusNotifierWatcher"_s;
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // What a panel runs: the watcher the items register with. It also listens for label changes the way
 // a host does.
@@ -132,8 +125,8 @@ protected:
         delegate->applicationDidFinishLaunching();
         // The first refresh samples the local machine; the label is compared after its redraws.
         const ServerStore &store = *delegate->store();
-        spinUntil([&] { return store.servers().first().metrics && !store.isRefreshing(); });
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store.servers().first().metrics && !store.isRefreshing(); }));
+        TestSupport::flushEvents();
         return *delegate;
     }
 
@@ -144,7 +137,7 @@ protected:
             delegate->statusItem()->serviceName(), u"/StatusNotifierItem"_s, interface, method);
         message.setArguments(arguments);
         const QDBusPendingCall pending = clientBus.asyncCall(message);
-        spinUntil([&] { return pending.isFinished(); });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }));
         return pending.reply();
     }
 
@@ -173,7 +166,7 @@ TEST_F(StatusNotifierItemTest, RegistersWithTheWatcherAndDescribesItself)
 {
     launch();
     StatusItem &item = *delegate->statusItem();
-    ASSERT_TRUE(spinUntil([&] { return !watcher.registered.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.registered.isEmpty(); }));
     EXPECT_EQ(watcher.registered, QStringList { item.serviceName() });
     EXPECT_TRUE(item.usesStatusNotifier());
 
@@ -219,7 +212,7 @@ TEST_F(StatusNotifierItemTest, LabelIsTheComputedTitleAndFollowsThePins)
     EXPECT_EQ(property(u"XAyatanaLabelGuide"_s).toString(), expected());
 
     PinRules::applyPinPreset(*delegate->store(), { MenuBarItem::cpuUsage, MenuBarItem::socTemp });
-    ASSERT_TRUE(spinUntil([&] { return watcher.labels.contains(u" 42°C • CPU 12%"_s); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.labels.contains(u" 42°C • CPU 12%"_s); }));
     EXPECT_EQ(property(u"XAyatanaLabel"_s).toString(), u" 42°C • CPU 12%"_s);
     EXPECT_EQ(expected(), u" 42°C • CPU 12%"_s);
 }
@@ -242,11 +235,11 @@ TEST_F(StatusNotifierItemTest, FallsBackToTheTrayIconAndRegistersAgainWhenTheWat
 {
     launch();
     StatusItem &item = *delegate->statusItem();
-    ASSERT_TRUE(spinUntil([&] { return watcher.registered.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registered.size() == 1; }));
     ASSERT_TRUE(watcherBus.unregisterService(watcherName));
-    ASSERT_TRUE(spinUntil([&] { return !item.usesStatusNotifier(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !item.usesStatusNotifier(); }));
     ASSERT_TRUE(watcherBus.registerService(watcherName));
-    ASSERT_TRUE(spinUntil([&] { return watcher.registered.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.registered.size() == 2; }));
     EXPECT_EQ(watcher.registered.last(), item.serviceName());
     EXPECT_TRUE(item.usesStatusNotifier());
 }

@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSignalSpy>
+
+#include "support/TestSupport.h"
 
 TEST(TerminationSignals, TermAndIntBecomeOneQuitRequest)
 {
@@ -15,6 +16,6 @@ TEST(TerminationSignals, TermAndIntBecomeOneQuitRequest)
     std::raise(SIGTERM);
     std::raise(SIGINT);
     EXPECT_TRUE(requests.wait(5000));
-    QCoreApplication::processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(requests.count(), 1);
 }

@@ -36,14 +36,6 @@ protected:
         delegate.reset();
     }
 
-    static void processEvents()
-    {
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCoreApplication::processEvents();
-        }
-    }
-
     OnboardingView *tour() const
     {
         QWidget *window = delegate->onboardingWindow();
@@ -83,7 +75,7 @@ TEST_F(WelcomeTour, FinishingSavesTheFlagClosesTheWindowThenOpensTheDashboard)
     ASSERT_TRUE(window && tour());
     EXPECT_FALSE(window->windowIcon().isNull());
     delegate->ui()->setOnboardingStep(4);
-    processEvents();
+    TestSupport::flushEvents();
 
     std::optional<bool> flagWhenHidden;
     std::optional<bool> popoverWhenHidden;
@@ -95,7 +87,7 @@ TEST_F(WelcomeTour, FinishingSavesTheFlagClosesTheWindowThenOpensTheDashboard)
     auto *finish = tour()->findChild<QPushButton *>(u"finishButton"_s);
     ASSERT_TRUE(finish);
     QTest::mouseClick(finish, Qt::LeftButton);
-    processEvents();
+    TestSupport::flushEvents();
 
     EXPECT_EQ(flagWhenHidden, true);
     EXPECT_EQ(popoverWhenHidden, false);
@@ -113,17 +105,17 @@ TEST_F(WelcomeTour, ThePinningStepChangesTheRealTrayLabel)
     launch();
     ASSERT_TRUE(tour());
     delegate->ui()->setOnboardingStep(3);
-    processEvents();
+    TestSupport::flushEvents();
     const QString before = delegate->statusItem()->title();
     EXPECT_FALSE(before.contains(u"CPU"_s)) << before.toStdString();
 
     QTest::mouseClick(tour()->findChild<QCheckBox *>(u"pin.cpuUsage"_s), Qt::LeftButton);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_TRUE(delegate->statusItem()->title().contains(u"CPU 0%"_s)) << delegate->statusItem()->title().toStdString();
 
     for (const char *item : { "pin.socTemp", "pin.cpuUsage", "pin.serverStatus" })
         QTest::mouseClick(tour()->findChild<QCheckBox *>(QString::fromLatin1(item)), Qt::LeftButton);
-    processEvents();
+    TestSupport::flushEvents();
     EXPECT_EQ(delegate->statusItem()->title(), QString());
 
     // Closing the window is no completion: it opens again at the next start.

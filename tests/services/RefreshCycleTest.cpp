@@ -37,7 +37,7 @@ protected:
         writeFile(serversFile(), *Server::encodeList(servers));
         ServerStore &store = makeStore();
         // The queued first refresh runs with the collector of the test, so let it pass first.
-        QCoreApplication::processEvents();
+        TestSupport::flushEvents();
         settle(store);
         alerts.clear();
         return store;
@@ -327,10 +327,7 @@ TEST_F(RefreshCycle, DestroyingTheStoreDuringARestartsRefreshEndsItsFuture)
         return sample(0);
     };
     const QFuture<bool> restart = store.restartContainer(store.servers().at(0), u"c1"_s);
-    const QDeadlineTimer deadline(5000);
-    while (!collecting && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    ASSERT_TRUE(collecting);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return collecting.load(); }));
     destroyStore();
     // The future ends (cancelled, without a result) instead of waiting forever or aborting.
     EXPECT_TRUE(restart.isFinished());

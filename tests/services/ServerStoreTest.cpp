@@ -274,10 +274,7 @@ TEST_F(ServerStoreTest, AddServerSavesBeforeItsFirstSampleAndAgainAfter)
     EXPECT_FALSE(Server::decodeList(readFile(serversFile()))->last().metrics);
 
     gate.release();
-    const QDeadlineTimer deadline(5000);
-    while (!store.servers().last().metrics && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    ASSERT_TRUE(store.servers().last().metrics);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.servers().last().metrics.has_value(); }));
     EXPECT_EQ(Server::decodeList(readFile(serversFile()))->last().metrics->cpuPercent, 7);
 }
 
@@ -290,6 +287,34 @@ TEST_F(ServerStoreTest, EveryWriteNotifiesEvenWithoutChange)
     store.setServers(store.servers());
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(settingsChanged.count(), 1);
+}
+
+TEST_F(ServerStoreTest, UpdateSettingsChangesOneFieldNotifiesOnceAndSavesNothing)
+{
+    ServerStore &store = makeSettledStore();
+    AppSettings before = store.settings();
+    before.soundAlerts = false;
+    store.setSettings(before);
+    const QByteArray onDisk = readFile(settingsFile());
+    QSignalSpy changed(&store, &ServerStore::changed);
+    QSignalSpy settingsChanged(&store, &ServerStore::settingsChanged);
+    std::optional<qint64> seenInSignal;
+    QObject::connect(
+        &store, &ServerStore::settingsChanged, &store, [&] { seenInSignal = store.settings().refreshIntervalSeconds; });
+
+    store.updateSettings([&](AppSettings &settings) {
+        EXPECT_EQ(settings, before); // the change starts from the current settings
+        settings.refreshIntervalSeconds = 75;
+    });
+
+    AppSettings expected = before;
+    expected.refreshIntervalSeconds = 75;
+    EXPECT_EQ(store.settings(), expected);
+    EXPECT_EQ(seenInSignal, 75);
+    EXPECT_EQ(settingsChanged.count(), 1);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(readFile(settingsFile()), onDisk);
+    EXPECT_EQ(store.refreshTimerInterval(), 30s); // the caller restarts the timer
 }
 
 TEST_F(ServerStoreTest, TimerIntervalHasAFloorOfTenSeconds)

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "services/ServerStore.h"
 #include "support/TestSupport.h"
@@ -68,7 +69,7 @@ protected:
     ServerStore &makeSettledStore()
     {
         ServerStore &store = makeStore();
-        QCoreApplication::processEvents();
+        TestSupport::flushEvents();
         EXPECT_TRUE(TestSupport::waitFor(store.refreshAll()));
         settle(store);
         return store;
@@ -76,9 +77,7 @@ protected:
 
     static void settle(ServerStore &store)
     {
-        const QDeadlineTimer deadline(10000);
-        while (store.isRefreshing() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_TRUE(QTest::qWaitFor([&store] { return !store.isRefreshing(); }, 10000));
     }
 
     void destroyStore()

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <ostream>
+#include <stdexcept>
+#include <string>
 
 #include <QByteArray>
+#include <QFuture>
+#include <QObject>
 #include <QString>
+#include <QTest>
 
 // Failures print text, not bytes.
 void PrintTo(const QString &value, std::ostream *out);
@@ -13,20 +18,25 @@ namespace TestSupport
 {
 [[nodiscard]] QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &data);
-} // namespace TestSupport
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QFuture>
+// Delivers what is queued on this thread (queued calls and syncs, deferred deletions, layout
+// requests, the window system's events) until a pass delivers nothing. Waits for nothing that is
+// not queued yet: for work on another thread, wait for its outcome with QTest::qWaitFor.
+void flushEvents();
 
-namespace TestSupport
-{
 // Runs the event loop until the future ends; false after `timeoutMs`.
 template <typename T> bool waitFor(const QFuture<T> &future, int timeoutMs = 20000)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!future.isFinished() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return future.isFinished();
+    return QTest::qWaitFor([&future] { return future.isFinished(); }, timeoutMs);
+}
+
+// The descendant of `parent` of type T named `name`, never null. A missing one throws, and gtest
+// reports an exception from a test body as that test's failure, so the run goes on.
+template <typename T> T *child(const QObject &parent, const QString &name)
+{
+    if (T *found = parent.findChild<T *>(name))
+        return found;
+    throw std::runtime_error("no " + std::string(T::staticMetaObject.className()) + " named \"" + name.toStdString()
+                             + "\" under " + parent.metaObject()->className());
 }
 } // namespace TestSupport

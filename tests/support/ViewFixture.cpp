@@ -23,14 +23,6 @@ ServerStore &ViewFixture::storeWith(const QList<Server> &servers)
     return store;
 }
 
-void ViewFixture::settleEvents()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QApplication::processEvents();
-    }
-}
-
 QString ViewFixture::savePng(QWidget &widget, const QString &name)
 {
     const QString folder = QStringLiteral(NORVANTA_PNG_DIR);
@@ -59,41 +51,6 @@ ViewContext ViewFixture::context(ServerStore &store, HostReadings &host)
 {
     return ViewContext { .store = store, .ui = ui, .machine = testMachine.views(host) };
 }
-
-Server ViewFixture::remoteServer(const QString &name, const QString &host)
-{
-    return Server { .id = QUuid::createUuid(), .name = name, .host = host, .user = QStringLiteral("root"), .port = 22 };
-}
-
-Server ViewFixture::localServer(const QString &name)
-{
-    return Server { .id = QUuid::createUuid(),
-                    .name = name,
-                    .host = QStringLiteral("localhost"),
-                    .user = QStringLiteral("root"),
-                    .port = 22,
-                    .isLocal = true };
-}
-
-ServerMetrics ViewFixture::healthySample()
-{
-    return ServerMetrics { .cpuPercent = 12,
-                           .memoryUsedMB = 4096,
-                           .memoryTotalMB = 16384,
-                           .diskUsedGB = 40,
-                           .diskTotalGB = 100,
-                           .uptimeString = QStringLiteral("3 days"),
-                           .loadAvg1m = 0.4,
-                           .latencyMs = 19,
-                           .lastChecked = QDateTime::currentDateTimeUtc() };
-}
-
-ContainerInfo ViewFixture::container(const QString &id, const QString &name, const QString &state)
-{
-    return ContainerInfo::make(
-        id, name, QStringLiteral("nginx:latest"), QStringLiteral("Up 2 hours"), state, QString());
-}
-
 const char *ViewFixture::name(Flip way)
 {
     switch (way) {

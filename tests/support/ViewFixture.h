@@ -22,15 +22,12 @@ protected:
     ServerStore &storeWith(const QList<Server> &servers);
 
     // Runs every pending sync and deferred deletion, and lays out what is shown.
-    static void settleEvents();
+    static void settleEvents()
+    {
+        TestSupport::flushEvents();
+    }
     // Renders the widget and saves it as build/tests/png/<name>.png; returns the path.
     static QString savePng(QWidget &widget, const QString &name);
-
-    [[nodiscard]] static Server remoteServer(const QString &name, const QString &host = QStringLiteral("203.0.113.10"));
-    [[nodiscard]] static Server localServer(const QString &name = QStringLiteral("test-box"));
-    // A healthy sample: CPU 12 %, 4 of 16 GB memory, 40 of 100 GB disk, 19 ms, no containers.
-    [[nodiscard]] static ServerMetrics healthySample();
-    [[nodiscard]] static ContainerInfo container(const QString &id, const QString &name, const QString &state);
 
     // The ways a user flips a checkable control: a click, the Space key, and the Toggle and Press
     // actions that screen readers, switch access and voice control send over the accessibility bus.

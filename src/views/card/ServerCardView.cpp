@@ -41,16 +41,6 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
-enum Bar
-{
-    cpuBar,
-    gpuBar,
-    ramBar,
-    diskBar,
-    tempBar
-};
-
-// A divider with room above and below.
 // used / total as a percentage within 0...100; 0 when the total is not above 0 and for a negative
 // or undefined quotient.
 double share(double used, double total)
@@ -454,13 +444,9 @@ void ServerCardView::syncBody()
 
     const QList<MetricRow> rows = metricRows(server, *server.metrics, m_context.machine.cards);
     // Only a bar that was on screen slides to its new value; one that appears starts there.
-    std::array<bool, 5> wanted {};
+    std::array<bool, MetricRow::kindCount> wanted {};
     for (const MetricRow &row : rows) {
-        const size_t index = row.label == u"CPU"_s ? cpuBar
-            : row.label == u"GPU"_s                ? gpuBar
-            : row.label == u"RAM"_s                ? ramBar
-            : row.label == u"DISK"_s               ? diskBar
-                                                   : tempBar;
+        const auto index = static_cast<size_t>(row.kind);
         MetricBarView *bar = m_bars[index];
         bar->setValues(row.label, row.percent, row.detail, barsWereShown && !bar->isHidden());
         wanted[index] = true;
@@ -487,26 +473,32 @@ QList<ServerCardView::MetricRow> ServerCardView::metricRows(const Server &server
                                                             const CardServices &services)
 {
     QList<MetricRow> rows;
-    rows.append({ u"CPU"_s, sample.cpuPercent, DisplayFormat::fixed(sample.cpuPercent, 1) + u"%"_s });
+    rows.append(
+        { MetricRow::Kind::cpu, u"CPU"_s, sample.cpuPercent, DisplayFormat::fixed(sample.cpuPercent, 1) + u"%"_s });
     std::optional<double> gpu = sample.gpuPercent;
     if (!gpu && server.isLocal)
         gpu = services.gpuUsage ? services.gpuUsage() : 0.0;
     if (gpu)
-        rows.append({ u"GPU"_s, *gpu, DisplayFormat::fixed(*gpu, 1) + u"% (Apple Silicon)"_s });
+        rows.append({ MetricRow::Kind::gpu, u"GPU"_s, *gpu, DisplayFormat::fixed(*gpu, 1) + u"% (Apple Silicon)"_s });
     const double memory = share(sample.memoryUsedMB, sample.memoryTotalMB);
-    rows.append({ u"RAM"_s,
+    rows.append({ MetricRow::Kind::ram,
+                  u"RAM"_s,
                   memory,
                   DisplayFormat::fixed(sample.memoryUsedMB / 1024, 1) + u" / "_s
                       + DisplayFormat::fixed(sample.memoryTotalMB / 1024, 1) + u" GB ("_s
                       + DisplayFormat::fixed(memory, 0) + u"%)"_s });
     const double disk = share(sample.diskUsedGB, sample.diskTotalGB);
-    rows.append({ u"DISK"_s,
+    rows.append({ MetricRow::Kind::disk,
+                  u"DISK"_s,
                   disk,
                   DisplayFormat::fixed(sample.diskUsedGB, 1) + u" / "_s + DisplayFormat::fixed(sample.diskTotalGB, 1)
                       + u" GB ("_s + DisplayFormat::fixed(disk, 0) + u"%)"_s });
     if (server.isLocal && services.socTemperature) {
         if (const std::optional<double> soc = services.socTemperature(); soc && *soc > 0)
-            rows.append({ u"TEMP"_s, std::min(*soc, 100.0), DisplayFormat::fixed(*soc, 1) + u"°C (Apple Silicon)"_s });
+            rows.append({ MetricRow::Kind::temp,
+                          u"TEMP"_s,
+                          std::min(*soc, 100.0),
+                          DisplayFormat::fixed(*soc, 1) + u"°C (Apple Silicon)"_s });
     }
     return rows;
 }

@@ -33,9 +33,20 @@ class ServerCardView final : public RoundedPanel
     Q_DISABLE_COPY_MOVE(ServerCardView)
 
 public:
-    // One metric bar's inputs.
+    // One metric bar's inputs; the kind picks the card's bar that shows it.
     struct MetricRow
     {
+        enum class Kind
+        {
+            cpu,
+            gpu,
+            ram,
+            disk,
+            temp
+        };
+        static constexpr std::size_t kindCount = static_cast<std::size_t>(Kind::temp) + 1;
+
+        Kind kind = Kind::cpu;
         QString label = {};
         double percent = 0;
         QString detail = {};
@@ -145,7 +156,7 @@ private:
     QHBoxLayout *m_headerRow = nullptr;
     std::array<QWidget *, partCount> m_parts {};
     LineLimitedLabel *m_errorText = nullptr;
-    std::array<MetricBarView *, 5> m_bars {};
+    std::array<MetricBarView *, MetricRow::kindCount> m_bars {}; // indexed by kind
     PlainButton *m_containersToggle = nullptr;
     QLabel *m_containerCount = nullptr;
     QLabel *m_toggleText = nullptr;

@@ -414,20 +414,22 @@ QWidget *MacInfoSheet::buildThermalsCard()
 
 QWidget *MacInfoSheet::buildHardwareDetailsCard()
 {
+    // Each specification row with the snapshot field it shows.
     struct SpecRow
     {
         const char16_t *symbolName;
         const char16_t *label;
+        QString MacHardwareInfo::*field;
     };
     static constexpr SpecRow rows[] = {
-        { u"sparkle", u"Chip" },
-        { u"cpu", u"CPU Cores" },
-        { u"square.grid.2x2", u"GPU Cores" },
-        { u"memorychip", u"Unified Memory" },
-        { u"desktopcomputer", u"Model Number" },
-        { u"apple.logo", u"OS Version" },
-        { u"terminal", u"Kernel" },
-        { u"clock", u"System Uptime" },
+        { u"sparkle", u"Chip", &MacHardwareInfo::chip },
+        { u"cpu", u"CPU Cores", &MacHardwareInfo::cpuCores },
+        { u"square.grid.2x2", u"GPU Cores", &MacHardwareInfo::gpuCores },
+        { u"memorychip", u"Unified Memory", &MacHardwareInfo::memoryString },
+        { u"desktopcomputer", u"Model Number", &MacHardwareInfo::modelIdentifier },
+        { u"apple.logo", u"OS Version", &MacHardwareInfo::osBuild },
+        { u"terminal", u"Kernel", &MacHardwareInfo::kernelVersion },
+        { u"clock", u"System Uptime", &MacHardwareInfo::uptimeString },
     };
 
     auto *card = new HardwareCard(14);
@@ -451,7 +453,7 @@ QWidget *MacInfoSheet::buildHardwareDetailsCard()
         value->setWordWrap(true);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         row->addWidget(value, 1);
-        m_specValues.append(value);
+        m_specValues.append({ value, spec.field });
         list->addLayout(row);
     }
     card->column()->addLayout(list);
@@ -565,11 +567,8 @@ void MacInfoSheet::sync()
     }
     m_serverStatus->display(settings.isPinned(MenuBarItem::serverStatus));
 
-    const QString specs[] = { info.chip,          info.cpuCores,        info.gpuCores,
-                              info.memoryString,  info.modelIdentifier, info.osBuild,
-                              info.kernelVersion, info.uptimeString };
-    for (qsizetype i = 0; i < m_specValues.size(); ++i)
-        Labels::setText(m_specValues[i], specs[i]);
+    for (const auto &[value, field] : std::as_const(m_specValues))
+        Labels::setText(value, info.*field);
 
     syncSensors(info);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <utility>
 
 #include <QList>
 
@@ -83,7 +84,7 @@ private:
     ElidedLabel *m_thermalText = nullptr;
     QList<MetricBox *> m_boxes;
     ToggleItemButton *m_serverStatus = nullptr;
-    QList<QLabel *> m_specValues;
+    QList<std::pair<QLabel *, QString MacHardwareInfo::*>> m_specValues; // a value label and the field it shows
     PlainButton *m_sensorHeader = nullptr;
     QLabel *m_sensorTitle = nullptr;
     SymbolLabel *m_chevron = nullptr;

@@ -218,9 +218,7 @@ QWidget *SettingsView::buildMenuBarCard()
     m_labelToggle = toggle(u"Show text label next to menu bar icon"_s, Fonts::caption());
     m_labelToggle->setObjectName(u"showMenuBarLabel"_s);
     connect(m_labelToggle, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings settings = m_store.settings();
-        settings.showMenuBarLabel = on;
-        m_store.setSettings(settings);
+        m_store.updateSettings([on](AppSettings &settings) { settings.showMenuBarLabel = on; });
         m_store.save();
     });
     column->addWidget(m_labelToggle);
@@ -262,9 +260,7 @@ QWidget *SettingsView::buildMonitoringCard()
     m_soundToggle = toggle(u"Sound effects on critical alert"_s, Fonts::caption());
     m_soundToggle->setObjectName(u"soundAlerts"_s);
     connect(m_soundToggle, &QCheckBox::toggled, this, [this](bool on) {
-        AppSettings settings = m_store.settings();
-        settings.soundAlerts = on;
-        m_store.setSettings(settings);
+        m_store.updateSettings([on](AppSettings &settings) { settings.soundAlerts = on; });
     });
     column->addWidget(m_soundToggle);
     return panel;
@@ -418,15 +414,13 @@ void SettingsView::dismiss()
 
 void SettingsView::setIntervalFromSlider(int position)
 {
-    AppSettings settings = m_store.settings();
-    settings.refreshIntervalSeconds = intervalMinimum + qint64(position) * intervalStep;
-    m_store.setSettings(settings);
+    m_store.updateSettings([position](AppSettings &settings) {
+        settings.refreshIntervalSeconds = intervalMinimum + qint64(position) * intervalStep;
+    });
     m_store.setupTimer();
 }
 
 void SettingsView::setDiskThresholdFromSlider(int value)
 {
-    AppSettings settings = m_store.settings();
-    settings.alertDiskThresholdPercent = value;
-    m_store.setSettings(settings);
+    m_store.updateSettings([value](AppSettings &settings) { settings.alertDiskThresholdPercent = value; });
 }

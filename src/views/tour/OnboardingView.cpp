@@ -396,7 +396,7 @@ QWidget *OnboardingView::buildHardwareStep()
                           const QColor &symbolColor,
                           const QString &title,
                           QLabel *badge,
-                          std::size_t firstBox) {
+                          std::initializer_list<MenuBarItem> shown) {
         auto *frame = new HardwareCard(10);
         frame->setRadius(8);
         frame->setStroke(Qt::transparent, 0);
@@ -407,18 +407,26 @@ QWidget *OnboardingView::buildHardwareStep()
         frame->column()->addLayout(header);
         auto *boxes = new QHBoxLayout;
         boxes->setSpacing(8);
-        for (std::size_t index = firstBox; index < firstBox + 3; ++index) {
-            m_boxes[index] = new MetricBoxView;
-            boxes->addWidget(m_boxes[index], 1);
+        for (const MenuBarItem item : shown) {
+            auto *box = new MetricBoxView;
+            m_boxes.insert(item, box);
+            boxes->addWidget(box, 1);
         }
         frame->column()->addLayout(boxes);
         return frame;
     };
     m_chip = Labels::oneLine(Fonts::monospaced(9, QFont::Bold), Palette::secondary(), u"chip"_s);
     m_thermalState = Labels::oneLine(Fonts::system(9, QFont::Medium), Palette::primary(), u"thermalState"_s);
-    layout->addWidget(card(u"cpu"_s, Palette::blue(), u"Live System Utilization"_s, m_chip, 0));
-    layout->addWidget(
-        card(u"thermometer.medium"_s, Palette::orange(), u"Live Thermals & Sensors"_s, m_thermalState, 3));
+    layout->addWidget(card(u"cpu"_s,
+                           Palette::blue(),
+                           u"Live System Utilization"_s,
+                           m_chip,
+                           { MenuBarItem::cpuUsage, MenuBarItem::gpuUsage, MenuBarItem::ramUsage }));
+    layout->addWidget(card(u"thermometer.medium"_s,
+                           Palette::orange(),
+                           u"Live Thermals & Sensors"_s,
+                           m_thermalState,
+                           { MenuBarItem::socTemp, MenuBarItem::peakTemp, MenuBarItem::ssdTemp }));
     return step;
 }
 
@@ -670,9 +678,9 @@ Server OnboardingView::makeDemoServer(const QDateTime &lastChecked)
 
 OnboardingView::HardwareTexts OnboardingView::hardwareTexts(const MacHardwareInfo &info)
 {
-    const auto box = [&info](const QString &title, MenuBarItem item, const QString &sub) {
+    const auto box = [&info](MenuBarItem item, const QString &title, const QString &sub) {
         const HardwareReadings::Reading reading = HardwareReadings::reading(info, item);
-        return MetricBox { title, reading.value, sub, reading.color };
+        return std::pair { item, MetricBox { title, reading.value, sub, reading.color } };
     };
     return HardwareTexts {
         .identity = HardwareReadings::identity(info),
@@ -680,15 +688,13 @@ OnboardingView::HardwareTexts OnboardingView::hardwareTexts(const MacHardwareInf
         .chip = info.chip,
         .thermalState = info.thermalState,
         .thermalColor = ColorScales::temperatureColor(info.avgSocTemp),
-        .utilisation = {
-            box(u"CPU Usage"_s, MenuBarItem::cpuUsage, HardwareReadings::cores(info.cpuCores)),
-            box(u"GPU Usage"_s, MenuBarItem::gpuUsage, u"Metal"_s),
-            box(u"Unified RAM"_s, MenuBarItem::ramUsage, HardwareReadings::memoryUsedOfTotal(info)),
-        },
-        .thermals = {
-            box(u"SoC Average"_s, MenuBarItem::socTemp, u"CPU/GPU Die"_s),
-            box(u"Peak Core"_s, MenuBarItem::peakTemp, u"Hotspot"_s),
-            box(u"SSD Storage"_s, MenuBarItem::ssdTemp, u"NAND Flash"_s),
+        .boxes = {
+            box(MenuBarItem::cpuUsage, u"CPU Usage"_s, HardwareReadings::cores(info.cpuCores)),
+            box(MenuBarItem::gpuUsage, u"GPU Usage"_s, u"Metal"_s),
+            box(MenuBarItem::ramUsage, u"Unified RAM"_s, HardwareReadings::memoryUsedOfTotal(info)),
+            box(MenuBarItem::socTemp, u"SoC Average"_s, u"CPU/GPU Die"_s),
+            box(MenuBarItem::peakTemp, u"Peak Core"_s, u"Hotspot"_s),
+            box(MenuBarItem::ssdTemp, u"SSD Storage"_s, u"NAND Flash"_s),
         },
     };
 }
@@ -746,9 +752,7 @@ void OnboardingView::prepareOnboardingDemo()
 
 void OnboardingView::finishOnboarding()
 {
-    AppSettings settings = m_store.settings();
-    settings.hasCompletedOnboarding = true;
-    m_store.setSettings(settings);
+    m_store.updateSettings([](AppSettings &settings) { settings.hasCompletedOnboarding = true; });
     m_store.save();
     // The presenter may delete this view from inside its callback: call a copy, touch nothing after.
     const std::function<void()> onComplete = m_onComplete;
@@ -808,10 +812,8 @@ void OnboardingView::syncHardware(const MacHardwareInfo &info)
     m_chip->setFullText(texts.chip);
     m_thermalState->setFullText(texts.thermalState);
     Labels::setColor(m_thermalState, texts.thermalColor);
-    for (std::size_t index = 0; index < 3; ++index) {
-        m_boxes[index]->display(texts.utilisation[index]);
-        m_boxes[index + 3]->display(texts.thermals[index]);
-    }
+    for (const auto &[item, box] : m_boxes.asKeyValueRange())
+        box->display(texts.boxes.value(item));
 }
 
 void OnboardingView::syncPinning()

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QMap>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -61,8 +62,7 @@ public:
         QString chip = {};
         QString thermalState = {};
         QColor thermalColor = {};
-        std::array<MetricBox, 3> utilisation = {};
-        std::array<MetricBox, 3> thermals = {};
+        QMap<MenuBarItem, MetricBox> boxes = {}; // by the metric each box shows
 
         bool operator==(const HardwareTexts &) const = default;
     };
@@ -137,7 +137,7 @@ private:
     QLabel *m_identityDetail = nullptr;
     ElidedLabel *m_chip = nullptr;
     ElidedLabel *m_thermalState = nullptr;
-    std::array<MetricBoxView *, 6> m_boxes = {};
+    QMap<MenuBarItem, MetricBoxView *> m_boxes;
     ElidedLabel *m_preview = nullptr;
     PinChecklist *m_pinChecklist = nullptr;
     ViewSync *m_sync = nullptr;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -16,6 +18,7 @@
 #include "views/kit/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
@@ -50,14 +53,6 @@ protected:
             ++gate->collections;
             return healthySample();
         };
-    }
-
-    static bool waitUntil(const std::function<bool()> &condition)
-    {
-        const QDeadlineTimer deadline(10000);
-        while (!condition() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        return condition();
     }
 
     Server serverWith(const QString &name, const QList<ContainerInfo> &containers)
@@ -210,10 +205,10 @@ TEST_P(Restarts, MarkSpinnerDisabledButtonsAndRefresh)
     EXPECT_TRUE(first->rows()[0].shell->isEnabled()); // shell buttons stay as they were
     // A second press cannot start another restart.
     second->rows()[0].restart->click();
-    ASSERT_TRUE(waitUntil([&] { return gate->restarts == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->restarts == 1; }, 10000));
 
     gate->open = true;
-    ASSERT_TRUE(waitUntil([&] { return !ui.restartingContainerId().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.restartingContainerId().has_value(); }, 10000));
     settleEvents();
     EXPECT_EQ(gate->restarts, 1);
     EXPECT_EQ(gate->collections, GetParam().refreshes);
@@ -246,7 +241,7 @@ TEST_F(Containers, MarkClearedWhenTheCardIsDeletedMidRestart)
     settleEvents();
     ASSERT_FALSE(card);
     gate->open = true;
-    ASSERT_TRUE(waitUntil([&] { return !ui.restartingContainerId().has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.restartingContainerId().has_value(); }, 10000));
     settleEvents();
     // The refresh after the success ran and found no server to store into.
     EXPECT_EQ(gate->collections, 1);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
@@ -26,19 +27,11 @@
 #include "views/kit/ViewSync.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-
-// The fixture's builders, for the case tables outside a fixture.
-struct Make : ViewFixture
-{
-    using ViewFixture::container;
-    using ViewFixture::healthySample;
-    using ViewFixture::localServer;
-    using ViewFixture::remoteServer;
-};
 
 // Readings of a machine with a fixed SoC average and GPU use, and terminals that only record.
 struct FakeMachine
@@ -204,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase { "PausedWithOldSample",
                     false,
                     false,
-                    Make::healthySample(),
+                    healthySample(),
                     {},
                     Palette::gray(),
                     u"Monitoring paused. Click play icon to resume."_s,
@@ -214,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase { "PausedLocalKeepsThermalBadge",
                     true,
                     false,
-                    Make::healthySample(),
+                    healthySample(),
                     104.2,
                     Palette::gray(),
                     u"Monitoring paused. Click play icon to resume."_s,
@@ -242,12 +235,11 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     true,
                     allButtons },
-        StateCase {
-            "Healthy", false, true, Make::healthySample(), {}, Palette::green(), u"CPU"_s, true, false, allButtons },
+        StateCase { "Healthy", false, true, healthySample(), {}, Palette::green(), u"CPU"_s, true, false, allButtons },
         StateCase { "LocalWithoutSocReading",
                     true,
                     true,
-                    Make::healthySample(),
+                    healthySample(),
                     0.0,
                     Palette::green(),
                     u"CPU"_s,
@@ -293,6 +285,7 @@ void PrintTo(const MetricCase &row, std::ostream *out)
 }
 
 using Row = ServerCardView::MetricRow;
+using Kind = Row::Kind;
 
 class MetricRows : public testing::TestWithParam<MetricCase>
 {
@@ -301,11 +294,12 @@ class MetricRows : public testing::TestWithParam<MetricCase>
 TEST_P(MetricRows, LabelsPercentsAndDetails)
 {
     const MetricCase &row = GetParam();
-    Server server = row.isLocal ? Make::localServer() : Make::remoteServer(u"web"_s);
+    Server server = row.isLocal ? localServer() : remoteServer(u"web"_s);
     FakeMachine machine { .soc = row.soc, .gpu = row.liveGpu };
     const QList<Row> rows = ServerCardView::metricRows(server, row.sample, machine.services());
     ASSERT_EQ(rows.size(), row.rows.size());
     for (qsizetype i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].kind, row.rows[i].kind) << rows[i].label.toStdString();
         EXPECT_EQ(rows[i].label, row.rows[i].label);
         if (std::isnan(row.rows[i].percent)) {
             EXPECT_TRUE(std::isnan(rows[i].percent)) << rows[i].label.toStdString();
@@ -326,75 +320,75 @@ INSTANTIATE_TEST_SUITE_P(
                                  sample(24.5, 3280, 8192, 42.5, 120),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 24.5, u"24.5%"_s },
-                                   Row { u"RAM"_s, 3280.0 / 8192 * 100, u"3.2 / 8.0 GB (40%)"_s },
-                                   Row { u"DISK"_s, 42.5 / 120 * 100, u"42.5 / 120.0 GB (35%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 24.5, u"24.5%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 3280.0 / 8192 * 100, u"3.2 / 8.0 GB (40%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 42.5 / 120 * 100, u"42.5 / 120.0 GB (35%)"_s } } },
                     MetricCase { "ZeroTotals",
                                  false,
                                  sample(0, 0, 0, 7, 0),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 0, u"0.0%"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"7.0 / 0.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 0, u"0.0%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"7.0 / 0.0 GB (0%)"_s } } },
                     MetricCase { "NaNAndNegativeQuotients",
                                  false,
                                  sample(nan, nan, 1024, -5, 100),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, nan, u"nan%"_s },
-                                   Row { u"RAM"_s, 0, u"nan / 1.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"-5.0 / 100.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, nan, u"nan%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"nan / 1.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"-5.0 / 100.0 GB (0%)"_s } } },
                     MetricCase { "UsedAboveTotalIsFull",
                                  false,
                                  sample(1, 2048, 1024, 150, 100),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"RAM"_s, 100, u"2.0 / 1.0 GB (100%)"_s },
-                                   Row { u"DISK"_s, 100, u"150.0 / 100.0 GB (100%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::ram, u"RAM"_s, 100, u"2.0 / 1.0 GB (100%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 100, u"150.0 / 100.0 GB (100%)"_s } } },
                     MetricCase { "RemoteWithGpu",
                                  false,
                                  sample(1, 0, 0, 0, 0, 33.25),
                                  {},
                                  0,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 33.25, u"33.2% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 33.25, u"33.2% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } },
                     MetricCase { "LocalReadsGpuLiveAndCapsTemp",
                                  true,
                                  sample(1, 0, 0, 0, 0),
                                  104.2,
                                  12.5,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 12.5, u"12.5% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"TEMP"_s, 100, u"104.2°C (Apple Silicon)"_s } } },
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 12.5, u"12.5% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::temp, u"TEMP"_s, 100, u"104.2°C (Apple Silicon)"_s } } },
                     MetricCase { "LocalSampleGpuWinsAndNoSocNoTemp",
                                  true,
                                  sample(1, 0, 0, 0, 0, 50),
                                  std::nullopt,
                                  12.5,
-                                 { Row { u"CPU"_s, 1, u"1.0%"_s },
-                                   Row { u"GPU"_s, 50, u"50.0% (Apple Silicon)"_s },
-                                   Row { u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
-                                   Row { u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } }),
+                                 { Row { Kind::cpu, u"CPU"_s, 1, u"1.0%"_s },
+                                   Row { Kind::gpu, u"GPU"_s, 50, u"50.0% (Apple Silicon)"_s },
+                                   Row { Kind::ram, u"RAM"_s, 0, u"0.0 / 0.0 GB (0%)"_s },
+                                   Row { Kind::disk, u"DISK"_s, 0, u"0.0 / 0.0 GB (0%)"_s } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ServerCardView, ContainerCountAndHostLine)
 {
-    const auto c = [](const char *state) { return Make::container(u"id"_s, u"n"_s, QString::fromUtf8(state)); };
+    const auto c = [](const char *state) { return container(u"id"_s, u"n"_s, QString::fromUtf8(state)); };
     EXPECT_EQ(ServerCardView::containerCountText({ c("running"), c("Running"), c("Exited") }), u"2 / 3 Containers"_s);
     EXPECT_EQ(ServerCardView::containerCountText({ c("RUNNING") }), u"1 / 1 Containers"_s);
     EXPECT_EQ(ServerCardView::containerCountText({ c("paused"), c("") }), u"0 / 2 Containers"_s);
 
-    Server remote = Make::remoteServer(u"web"_s, u"10.0.0.5"_s);
+    Server remote = remoteServer(u"web"_s, u"10.0.0.5"_s);
     remote.user = u"deploy"_s;
     remote.port = 2222;
     EXPECT_EQ(ServerCardView::hostLine(remote), u"deploy@10.0.0.5:2222"_s);
-    EXPECT_EQ(ServerCardView::hostLine(Make::localServer()), u"Local Machine"_s);
+    EXPECT_EQ(ServerCardView::hostLine(localServer()), u"Local Machine"_s);
 }
 
 TEST_F(Card, BarsFollowTheSampleAndTheLocalMachineReadsOnEverySync)
@@ -769,9 +763,7 @@ TEST_F(Card, HeaderButtonsActOnTheStoredServer)
     EXPECT_EQ(machine.opened, QStringList { u"ssh web"_s });
 
     button(u"Refresh this server"_s)->click();
-    const QDeadlineTimer deadline(10000);
-    while (storePtr->servers()[0].metrics->uptimeString != u"web"_s && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storePtr->servers()[0].metrics->uptimeString == u"web"_s; }, 10000));
     EXPECT_EQ(collected, 1);
 
     view->setServer(storePtr->servers()[0]);
@@ -882,9 +874,7 @@ TEST_F(Card, ActionsOnAServerOutsideTheStoreChangeNothing)
     for (const QString &text : { u"Move Up"_s, u"Move Down"_s, u"Pause Monitoring"_s, u"Refresh"_s })
         entry(*menu, text)->trigger();
     view->containerList()->rows()[0].restart->click();
-    const QDeadlineTimer deadline(10000);
-    while ((collected < 2 || ui.restartingContainerId()) && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return collected >= 2 && !ui.restartingContainerId(); }, 10000));
     settleEvents();
     EXPECT_EQ(collected, 2); // the menu's refresh and the one after the restart, both dropped
     EXPECT_FALSE(ui.restartingContainerId());

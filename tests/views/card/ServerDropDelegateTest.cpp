@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -13,6 +14,7 @@
 #include "views/kit/AnimatedColumn.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTest>
 
+#include "support/Builders.h"
 #include "support/FakeHost.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -20,6 +21,7 @@
 #include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/ViewFixture.h"
 #include "views/card/ContainerListView.h"
 #include "views/card/MetricBarView.h"
@@ -17,6 +18,7 @@
 #include "views/sheets/AddServerSheet.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
@@ -69,9 +71,7 @@ TEST_F(DashboardCards, HeaderButtonsRefreshAllAndSetTheirFlags)
     EXPECT_TRUE(store.isRefreshing());
     EXPECT_FALSE(buttons.value(u"Refresh All Servers"_s)->isEnabled());
     release = true;
-    const QDeadlineTimer deadline(10000);
-    while (store.isRefreshing() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.isRefreshing(); }, 10000));
     settleEvents();
     collected.sort();
     EXPECT_EQ(collected, (QStringList { u"a"_s, u"b"_s }));

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/FakeHost.h"
 #include "support/LayoutCheck.h"
 #include "support/TestSupport.h"
@@ -23,6 +24,7 @@
 #include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 // Every fixed-size page filled with the longest values a user meets: no text may widen it, so
 // nothing it shows reaches past its right edge and no one-line text is cut without an ellipsis.

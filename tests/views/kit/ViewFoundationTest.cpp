@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
@@ -29,6 +30,7 @@
 #include "views/sheets/SettingsView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
@@ -251,7 +253,7 @@ TEST(PlainButton, LabelsKeepTheirOwnColour)
     text->setFont(Fonts::system(20, QFont::Bold));
     button.contentLayout()->addWidget(text);
     button.show();
-    QCoreApplication::processEvents();
+    TestSupport::flushEvents();
     const QImage image = button.grab().toImage();
     int red = 0;
     for (int y = 0; y < image.height(); ++y) {

@@ -15,11 +15,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/kit/PlainButton.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
@@ -239,13 +241,6 @@ protected:
     ServerStore &store()
     {
         return *m_store;
-    }
-
-    template <typename T> static T *child(AddServerSheet &sheet, const QString &name)
-    {
-        T *found = sheet.findChild<T *>(name);
-        EXPECT_NE(found, nullptr) << name.toStdString();
-        return found;
     }
 
     static QString segmentText(AddServerSheet &sheet)

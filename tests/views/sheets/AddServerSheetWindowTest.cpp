@@ -11,9 +11,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
 #include "PopoverWindow.h"
+#include "support/Builders.h"
 #include "support/ViewFixture.h"
 #include "views/card/ServerCardView.h"
 #include "views/dashboard/MenuBarView.h"
@@ -21,21 +21,10 @@
 #include "views/sheets/AddServerSheet.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 namespace
 {
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 void xdotool(const QStringList &arguments)
 {
     ASSERT_EQ(QProcess::execute(u"xdotool"_s, arguments), 0) << arguments.join(u' ').toStdString();
@@ -97,11 +86,11 @@ TEST_F(AddServerSheetWindow, OpeningTheSheetTakesTheFocusBackFromAnotherWindow)
     ASSERT_FALSE(popover.isActiveWindow());
 
     ui.setShowingAddServer(true);
-    ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet(*view) != nullptr; }));
     auto *name = sheet(*view)->findChild<QLineEdit *>(u"nameField"_s);
-    ASSERT_TRUE(waitUntil([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }));
     xdotool({ u"type"_s, u"--delay"_s, u"20"_s, u"web"_s });
-    ASSERT_TRUE(waitUntil([&] { return ui.newServerName() == u"web"_s; })) << ui.newServerName().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.newServerName() == u"web"_s; })) << ui.newServerName().toStdString();
 }
 
 TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
@@ -123,46 +112,47 @@ TEST_F(AddServerSheetWindow, TypedKeysReachTheFormAndBothWaysAddACard)
         if (button->accessibleName() == u"Add New Server"_s)
             add = button;
     click(add);
-    ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet(*view) != nullptr; }));
     auto *name = sheet(*view)->findChild<QLineEdit *>(u"nameField"_s);
-    ASSERT_TRUE(waitUntil([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover.isActiveWindow() && QApplication::focusWidget() == name; }))
         << "popover active: " << popover.isActiveWindow();
 
     xdotool({ u"type"_s, u"--delay"_s, u"20"_s, u"Hand Box"_s });
-    ASSERT_TRUE(waitUntil([&] { return ui.newServerName() == u"Hand Box"_s; })) << ui.newServerName().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.newServerName() == u"Hand Box"_s; }))
+        << ui.newServerName().toStdString();
     EXPECT_EQ(QApplication::focusWidget(), name);
     EXPECT_EQ(name->cursorPosition(), 8);
     xdotool({ u"key"_s, u"Tab"_s });
     xdotool({ u"type"_s, u"--delay"_s, u"20"_s, u"localhost"_s });
-    ASSERT_TRUE(waitUntil([&] { return ui.newServerHost() == u"localhost"_s; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.newServerHost() == u"localhost"_s; }));
 
     click(sheet(*view)->findChild<QPushButton *>(u"save"_s));
-    ASSERT_TRUE(waitUntil([&] { return store.servers().size() == 1 && !sheet(*view); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.servers().size() == 1 && !sheet(*view); }));
     EXPECT_EQ(store.servers().first().name, u"Hand Box"_s);
     EXPECT_TRUE(store.servers().first().isLocal);
 
     // Again, this time importing the configured host.
     click(add);
-    ASSERT_TRUE(waitUntil([&] { return sheet(*view) != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet(*view) != nullptr; }));
     click(sheet(*view)->findChild<QPushButton *>(u"importSegment"_s));
-    ASSERT_TRUE(waitUntil([&] { return ui.addServerTab() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui.addServerTab() == 1; }));
     settleEvents();
     QWidget *row = sheet(*view)->findChild<QWidget *>(u"importRow"_s);
     ASSERT_NE(row, nullptr);
     click(row->findChild<QPushButton *>(u"import"_s));
-    ASSERT_TRUE(waitUntil([&] { return store.servers().size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.servers().size() == 2; }));
     EXPECT_EQ(store.servers().last().name, u"imported-box"_s);
-    ASSERT_TRUE(waitUntil([&] { return row->findChild<QWidget *>(u"added"_s)->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row->findChild<QWidget *>(u"added"_s)->isVisible(); }));
 
     // What the X server shows, for a look at the real window.
     const QString screenshot = qEnvironmentVariable("NORVANTA_SCREENSHOT");
     if (!screenshot.isEmpty() && QFile::exists(u"/usr/bin/import"_s))
         QProcess::execute(u"/usr/bin/import"_s, { u"-window"_s, u"root"_s, screenshot });
     xdotool({ u"key"_s, u"Escape"_s });
-    ASSERT_TRUE(waitUntil([&] { return !ui.showingAddServer() && !sheet(*view); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.showingAddServer() && !sheet(*view); }));
 
     // Both are cards, each with its first sample.
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         const QList<ServerCardView *> cards = view->cards();
         return cards.size() == 2 && std::all_of(cards.begin(), cards.end(), [](ServerCardView *card) {
                    return card->server().metrics.has_value();

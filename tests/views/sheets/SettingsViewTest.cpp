@@ -16,6 +16,7 @@
 #include <QWheelEvent>
 
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
 #include "views/dashboard/MenuBarView.h"
@@ -23,6 +24,7 @@
 #include "views/tour/OnboardingView.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 using namespace std::chrono_literals;
 
 namespace
@@ -45,13 +47,6 @@ protected:
         view->show();
         settleEvents();
         return view;
-    }
-
-    template <typename T> static T *child(QWidget &view, const QString &name)
-    {
-        auto *found = view.findChild<T *>(name);
-        EXPECT_TRUE(found) << name.toStdString();
-        return found;
     }
 
     static void click(QWidget *widget)
@@ -425,7 +420,9 @@ TEST_F(Settings, QuitWritesBothFilesWithUnsavedChangesBeforeQuitting)
 TEST(SettingsQuit, ProductionQuitEndsTheEventLoopWithStatusZero)
 {
     QTimer::singleShot(0, ViewContext::Machine::production().quit);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); }); // a quit that does nothing
+    // A quit that does nothing; the guard stops its timer with the test, so it ends no later test's loop.
+    const QObject guard;
+    QTimer::singleShot(5000, &guard, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
 

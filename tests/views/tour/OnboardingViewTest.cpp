@@ -12,6 +12,7 @@
 
 #include "services/DisplayFormat.h"
 #include "services/PinRules.h"
+#include "support/Builders.h"
 #include "support/FakeHost.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
@@ -26,6 +27,7 @@
 #include "views/kit/SymbolLabel.h"
 
 using namespace Qt::StringLiterals;
+using namespace TestSupport;
 
 // The embedded application icon taken away and given back (the macros declare functions at file scope).
 static void removeAppIconResource()
@@ -314,6 +316,24 @@ TEST_F(Tour, AKeptSnapshotIsShownUnchanged)
     for (const QLabel *label : cpu->findChildren<QLabel *>())
         texts.append(label->text());
     EXPECT_EQ(texts, (QStringList { u"CPU Usage"_s, u"12.3%"_s, u"10 Cores"_s }));
+    // The utilisation card's three boxes, then the thermal card's, each left to right.
+    QList<const QWidget *> boxes;
+    for (const QWidget *box : view.findChildren<QWidget *>()) {
+        if (box->objectName().startsWith(u"metricBox "_s))
+            boxes.append(box);
+    }
+    std::sort(boxes.begin(), boxes.end(), [&](const QWidget *a, const QWidget *b) {
+        const QPoint at = a->mapTo(&view, QPoint());
+        const QPoint bt = b->mapTo(&view, QPoint());
+        return std::pair { at.y(), at.x() } < std::pair { bt.y(), bt.x() };
+    });
+    QStringList order;
+    for (const QWidget *box : boxes)
+        order.append(box->objectName().mid(10));
+    EXPECT_EQ(
+        order,
+        (QStringList {
+            u"CPU Usage"_s, u"GPU Usage"_s, u"Unified RAM"_s, u"SoC Average"_s, u"Peak Core"_s, u"SSD Storage"_s }));
 
     // Dropped from elsewhere while shown: this pass reads the machine, and keeps nothing.
     ui.setMacInfo(std::nullopt);
@@ -326,7 +346,7 @@ struct HardwareCase
 {
     const char *name;
     MacHardwareInfo info;
-    std::size_t box; // 0-2 utilisation, 3-5 thermals
+    MenuBarItem item;
     OnboardingView::MetricBox expected;
 };
 
@@ -344,35 +364,49 @@ MacHardwareInfo with(const std::function<void(MacHardwareInfo &)> &change)
 TEST_P(HardwareBoxes, ValueColourAndSubLine)
 {
     const OnboardingView::HardwareTexts texts = OnboardingView::hardwareTexts(GetParam().info);
-    const std::size_t box = GetParam().box;
-    EXPECT_EQ(box < 3 ? texts.utilisation[box] : texts.thermals[box - 3], GetParam().expected);
+    ASSERT_TRUE(texts.boxes.contains(GetParam().item));
+    EXPECT_EQ(texts.boxes.value(GetParam().item), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     OnboardingView,
     HardwareBoxes,
-    testing::Values(
-        HardwareCase {
-            "CpuWithCoreSplit", snapshot(), 0, { u"CPU Usage"_s, u"12.3%"_s, u"10 Cores"_s, Palette::green() } },
-        HardwareCase { "CoresWithoutSpace",
-                       with([](auto &info) { info.cpuCores = u"16"_s; }),
-                       0,
-                       { u"CPU Usage"_s, u"12.3%"_s, u"16 Cores"_s, Palette::green() } },
-        HardwareCase { "GpuOrange", snapshot(), 1, { u"GPU Usage"_s, u"65%"_s, u"Metal"_s, Palette::orange() } },
-        HardwareCase { "RamRed", snapshot(), 2, { u"Unified RAM"_s, u"85%"_s, u"3.5/16GB"_s, Palette::red() } },
-        HardwareCase {
-            "SocGreenBelow55", snapshot(), 3, { u"SoC Average"_s, u"54.9°C"_s, u"CPU/GPU Die"_s, Palette::green() } },
-        HardwareCase { "SocOrangeAt55",
-                       with([](auto &info) { info.avgSocTemp = 55; }),
-                       3,
-                       { u"SoC Average"_s, u"55.0°C"_s, u"CPU/GPU Die"_s, Palette::orange() } },
-        HardwareCase { "PeakRedAt75", snapshot(), 4, { u"Peak Core"_s, u"75.0°C"_s, u"Hotspot"_s, Palette::red() } },
-        HardwareCase {
-            "SsdHalfToEven", snapshot(), 5, { u"SSD Storage"_s, u"41.2°C"_s, u"NAND Flash"_s, Palette::green() } },
-        HardwareCase { "NoSsd",
-                       with([](auto &info) { info.ssdTemp.reset(); }),
-                       5,
-                       { u"SSD Storage"_s, u"--"_s, u"NAND Flash"_s, Palette::gray() } }),
+    testing::Values(HardwareCase { "CpuWithCoreSplit",
+                                   snapshot(),
+                                   MenuBarItem::cpuUsage,
+                                   { u"CPU Usage"_s, u"12.3%"_s, u"10 Cores"_s, Palette::green() } },
+                    HardwareCase { "CoresWithoutSpace",
+                                   with([](auto &info) { info.cpuCores = u"16"_s; }),
+                                   MenuBarItem::cpuUsage,
+                                   { u"CPU Usage"_s, u"12.3%"_s, u"16 Cores"_s, Palette::green() } },
+                    HardwareCase { "GpuOrange",
+                                   snapshot(),
+                                   MenuBarItem::gpuUsage,
+                                   { u"GPU Usage"_s, u"65%"_s, u"Metal"_s, Palette::orange() } },
+                    HardwareCase { "RamRed",
+                                   snapshot(),
+                                   MenuBarItem::ramUsage,
+                                   { u"Unified RAM"_s, u"85%"_s, u"3.5/16GB"_s, Palette::red() } },
+                    HardwareCase { "SocGreenBelow55",
+                                   snapshot(),
+                                   MenuBarItem::socTemp,
+                                   { u"SoC Average"_s, u"54.9°C"_s, u"CPU/GPU Die"_s, Palette::green() } },
+                    HardwareCase { "SocOrangeAt55",
+                                   with([](auto &info) { info.avgSocTemp = 55; }),
+                                   MenuBarItem::socTemp,
+                                   { u"SoC Average"_s, u"55.0°C"_s, u"CPU/GPU Die"_s, Palette::orange() } },
+                    HardwareCase { "PeakRedAt75",
+                                   snapshot(),
+                                   MenuBarItem::peakTemp,
+                                   { u"Peak Core"_s, u"75.0°C"_s, u"Hotspot"_s, Palette::red() } },
+                    HardwareCase { "SsdHalfToEven",
+                                   snapshot(),
+                                   MenuBarItem::ssdTemp,
+                                   { u"SSD Storage"_s, u"41.2°C"_s, u"NAND Flash"_s, Palette::green() } },
+                    HardwareCase { "NoSsd",
+                                   with([](auto &info) { info.ssdTemp.reset(); }),
+                                   MenuBarItem::ssdTemp,
+                                   { u"SSD Storage"_s, u"--"_s, u"NAND Flash"_s, Palette::gray() } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OnboardingView, ThermalStateTakesTheSocAverageColour)
