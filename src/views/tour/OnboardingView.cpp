@@ -59,7 +59,7 @@ QVBoxLayout *stepTitles(const QString &title, const QString &introduction)
     return titles;
 }
 
-QVBoxLayout *column(QWidget *owner, int spacing, QMargins margins = {})
+QVBoxLayout *columnOf(QWidget *owner, int spacing, QMargins margins = {})
 {
     auto *layout = new QVBoxLayout(owner);
     layout->setContentsMargins(margins);
@@ -142,7 +142,7 @@ QWidget *featureBullet(const QString &icon, const QColor &color, const QString &
     layout->setSpacing(10);
     auto *iconFrame = new QWidget;
     iconFrame->setFixedWidth(18);
-    auto *iconLayout = column(iconFrame, 0, { 0, 2, 0, 0 });
+    auto *iconLayout = columnOf(iconFrame, 0, { 0, 2, 0, 0 });
     iconLayout->addWidget(new SymbolLabel(icon, 13, QFont::Normal, color), 0, Qt::AlignHCenter | Qt::AlignTop);
     iconLayout->addStretch();
     layout->addWidget(iconFrame);
@@ -167,7 +167,7 @@ public:
         setFill(Tints::rowFill());
         setRadius(6);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        auto *layout = column(this, 2, { 0, 6, 0, 6 });
+        auto *layout = columnOf(this, 2, { 0, 6, 0, 6 });
         for (QLabel *text : { m_title, m_value, m_sub })
             layout->addWidget(text, 0, Qt::AlignHCenter);
     }
@@ -199,7 +199,7 @@ OnboardingView::OnboardingView(const ViewContext &context, std::function<void()>
     setObjectName(u"OnboardingView"_s);
     setFixedSize(size);
 
-    auto *root = column(this, 0);
+    auto *root = columnOf(this, 0);
     root->addWidget(buildHeader());
     root->addWidget(new Divider);
 
@@ -291,7 +291,7 @@ QWidget *OnboardingView::buildWelcomeStep()
 {
     auto *step = new QWidget;
     step->setObjectName(u"welcomeStep"_s);
-    auto *layout = column(step, 16);
+    auto *layout = columnOf(step, 16);
     // The flexible space above the icon: in a scrolling column it keeps only its minimum.
     layout->addSpacing(4);
 
@@ -344,7 +344,7 @@ QWidget *OnboardingView::buildServersStep()
 {
     auto *step = new QWidget;
     step->setObjectName(u"serversStep"_s);
-    auto *layout = column(step, 12);
+    auto *layout = columnOf(step, 12);
 
     layout->addLayout(stepTitles(u"Server Corvels & Docker Containers"_s,
                                  u"This is exactly how server cards appear in your Norvanta menu bar:"_s));
@@ -369,7 +369,7 @@ QWidget *OnboardingView::buildHardwareStep()
 {
     auto *step = new QWidget;
     step->setObjectName(u"hardwareStep"_s);
-    auto *layout = column(step, 12);
+    auto *layout = columnOf(step, 12);
 
     layout->addLayout(
         stepTitles(u"Apple Silicon Hardware & Thermals"_s, u"Real live telemetry queried directly from your Mac:"_s));
@@ -392,11 +392,11 @@ QWidget *OnboardingView::buildHardwareStep()
     layout->addWidget(identity);
 
     // The hardware card frame, in the tour's lighter form: radius 8, no outline, spacing 8.
-    const auto card = [&](const QString &symbol,
-                          const QColor &symbolColor,
-                          const QString &title,
-                          QLabel *badge,
-                          std::initializer_list<MenuBarItem> shown) {
+    const auto hardwareFrame = [&](const QString &symbol,
+                                   const QColor &symbolColor,
+                                   const QString &title,
+                                   QLabel *badge,
+                                   std::initializer_list<MenuBarItem> shown) {
         auto *frame = new HardwareCard(10);
         frame->setRadius(8);
         frame->setStroke(Qt::transparent, 0);
@@ -417,16 +417,16 @@ QWidget *OnboardingView::buildHardwareStep()
     };
     m_chip = Labels::oneLine(Fonts::monospaced(9, QFont::Bold), Palette::secondary(), u"chip"_s);
     m_thermalState = Labels::oneLine(Fonts::system(9, QFont::Medium), Palette::primary(), u"thermalState"_s);
-    layout->addWidget(card(u"cpu"_s,
-                           Palette::blue(),
-                           u"Live System Utilization"_s,
-                           m_chip,
-                           { MenuBarItem::cpuUsage, MenuBarItem::gpuUsage, MenuBarItem::ramUsage }));
-    layout->addWidget(card(u"thermometer.medium"_s,
-                           Palette::orange(),
-                           u"Live Thermals & Sensors"_s,
-                           m_thermalState,
-                           { MenuBarItem::socTemp, MenuBarItem::peakTemp, MenuBarItem::ssdTemp }));
+    layout->addWidget(hardwareFrame(u"cpu"_s,
+                                    Palette::blue(),
+                                    u"Live System Utilization"_s,
+                                    m_chip,
+                                    { MenuBarItem::cpuUsage, MenuBarItem::gpuUsage, MenuBarItem::ramUsage }));
+    layout->addWidget(hardwareFrame(u"thermometer.medium"_s,
+                                    Palette::orange(),
+                                    u"Live Thermals & Sensors"_s,
+                                    m_thermalState,
+                                    { MenuBarItem::socTemp, MenuBarItem::peakTemp, MenuBarItem::ssdTemp }));
     return step;
 }
 
@@ -434,7 +434,7 @@ QWidget *OnboardingView::buildPinningStep()
 {
     auto *step = new QWidget;
     step->setObjectName(u"pinningStep"_s);
-    auto *layout = column(step, 14);
+    auto *layout = columnOf(step, 14);
 
     layout->addLayout(stepTitles(u"Custom Menu Bar Multi-Pinning"_s,
                                  u"Interactive demo: Toggle any checkbox below to see your menu bar update live:"_s));
@@ -488,7 +488,7 @@ QWidget *OnboardingView::buildAllSetStep()
 {
     auto *step = new QWidget;
     step->setObjectName(u"allSetStep"_s);
-    auto *layout = column(step, 16);
+    auto *layout = columnOf(step, 16);
 
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
