@@ -33,7 +33,6 @@
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
-#include "views/kit/TabOrder.h"
 #include "views/kit/Tints.h"
 #include "views/kit/TitleRow.h"
 
@@ -354,8 +353,6 @@ void ServerCardView::sync()
     syncFrame();
     syncHeader();
     syncBody();
-    // The body's parts are built as they are first needed, after the card's header.
-    TabOrder::followLayout(this);
 }
 
 bool ServerCardView::isDragged() const

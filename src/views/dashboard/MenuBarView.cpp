@@ -192,8 +192,6 @@ void MenuBarView::sync()
         m_updated->setText(updatedText(*last, QLocale()));
 
     syncCards();
-    // New cards come last in Qt's own order, after the footer.
-    TabOrder::followLayout(this);
 }
 
 void MenuBarView::syncCards()
@@ -227,9 +225,6 @@ void MenuBarView::syncCards()
 void MenuBarView::syncHost()
 {
     syncSheet();
-    // A sheet's parts built after it (the import rows) come last in Qt's own order.
-    if (m_sheet)
-        TabOrder::followLayout(m_sheet);
 }
 
 MenuBarView::Sheet MenuBarView::wantedSheet() const
@@ -305,4 +300,12 @@ QWidget *MenuBarView::sheet() const
 AnimatedColumn *MenuBarView::column() const
 {
     return m_column;
+}
+
+bool MenuBarView::focusNextPrevChild(bool next)
+{
+    // New and moved cards, parts built later and a sheet's import rows stand elsewhere in Qt's own
+    // order.
+    TabOrder::followLayout(this);
+    return QWidget::focusNextPrevChild(next);
 }

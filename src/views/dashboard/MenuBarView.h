@@ -50,6 +50,9 @@ public:
     [[nodiscard]] QWidget *sheet() const;
     [[nodiscard]] AnimatedColumn *column() const;
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     enum class Sheet
     {

@@ -1,7 +1,10 @@
 #include "views/kit/TabOrder.h"
 
+#include <algorithm>
+
 #include <QLayout>
 #include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -22,9 +25,26 @@ void collect(QLayout *layout, QList<QWidget *> &chain)
     }
 }
 
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// Whether Tab from `first` already lands on `second`: only widgets Tab skips lie between them.
+bool follows(QWidget *first, QWidget *second)
+{
+    for (QWidget *next = first->nextInFocusChain(); next && next != first; next = next->nextInFocusChain()) {
+        if (next == second)
+            return true;
+        if (takesTab(next))
+            return false;
+    }
+    return false;
+}
+
 void collect(QWidget *widget, QList<QWidget *> &chain)
 {
-    if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy())
+    if (takesTab(widget))
         chain.append(widget);
     if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
         if (scroll->widget())
@@ -36,6 +56,26 @@ void collect(QWidget *widget, QList<QWidget *> &chain)
         collect(widget->layout(), chain);
     }
 }
+// The order last set under a root, kept as the root's child so it goes with it.
+class LastChain final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Whether `chain` is the order set last time; else it becomes that.
+    bool isSame(const QList<QWidget *> &chain)
+    {
+        const bool same = std::equal(chain.begin(), chain.end(), m_chain.begin(), m_chain.end());
+        if (!same)
+            m_chain = QList<QPointer<QWidget>>(chain.begin(), chain.end());
+        return same;
+    }
+
+private:
+    QList<QPointer<QWidget>> m_chain;
+};
 } // namespace
 
 namespace TabOrder
@@ -44,7 +84,18 @@ void followLayout(QWidget *root)
 {
     QList<QWidget *> chain;
     collect(root, chain);
-    for (qsizetype index = 1; index < chain.size(); ++index)
-        QWidget::setTabOrder(chain[index - 1], chain[index]);
+    // Relinking one pair walks the window's whole focus chain: an order set before and pairs
+    // already in order are left as they are.
+    auto *last = root->findChild<LastChain *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!last)
+        last = new LastChain(root);
+    if (last->isSame(chain))
+        return;
+    for (qsizetype index = 1; index < chain.size(); ++index) {
+        if (!follows(chain[index - 1], chain[index]))
+            QWidget::setTabOrder(chain[index - 1], chain[index]);
+    }
 }
 } // namespace TabOrder
+
+#include "TabOrder.moc"

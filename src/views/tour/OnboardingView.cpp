@@ -34,6 +34,7 @@
 #include "views/kit/StatusDot.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/kit/Symbols.h"
+#include "views/kit/TabOrder.h"
 #include "views/kit/Tints.h"
 #include "views/kit/TitleRow.h"
 #include "views/kit/ViewSync.h"
@@ -820,4 +821,11 @@ void OnboardingView::syncPinning()
 {
     m_preview->setFullText(liveMenuBarPreview());
     m_pinChecklist->sync();
+}
+
+bool OnboardingView::focusNextPrevChild(bool next)
+{
+    // The demo card builds its parts after the step's buttons.
+    TabOrder::followLayout(this);
+    return QWidget::focusNextPrevChild(next);
 }

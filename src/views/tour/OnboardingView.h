@@ -100,6 +100,7 @@ public:
     void sync();
 
 protected:
+    bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent *event) override;
 
 private:
