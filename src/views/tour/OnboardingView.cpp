@@ -306,7 +306,7 @@ QWidget *OnboardingView::buildFooter()
     m_next->setObjectName(u"nextButton"_s);
     nextRow->setContentsMargins(12, 5, 10, 5);
     nextRow->setSpacing(4);
-    m_nextLabel = onPrimaryButton(new QLabel);
+    m_nextLabel = onPrimaryButton(Labels::make(QString(), m_next->font()));
     m_nextLabel->setObjectName(u"nextLabel"_s);
     nextRow->addWidget(m_nextLabel);
     nextRow->addWidget(new SymbolLabel(u"chevron.right"_s, 13, QFont::DemiBold, Qt::white));
