@@ -92,6 +92,8 @@ MenuBarView::MenuBarView(ServerStore &store, UIState &ui, CardServices services,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A Tab stop, for scrolling by keys: screen readers announce it by this name.
+    m_scroll->setAccessibleName(u"Servers"_s);
     FocusRing::attach(m_scroll);
     m_scroll->setMaximumHeight(listMaximumHeight);
     auto *list = new QWidget;

@@ -312,6 +312,7 @@ MacInfoSheet::MacInfoSheet(ServerStore &store, UIState &ui, QWidget *parent, Hos
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setAccessibleName(u"Hardware Specs & Thermals"_s);
     FocusRing::attach(m_scroll);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setWidget(content);

@@ -135,6 +135,7 @@ SettingsView::SettingsView(ServerStore &store, UIState &ui, QWidget *parent, std
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAccessibleName(u"Settings"_s);
     FocusRing::attach(scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *list = new QWidget;

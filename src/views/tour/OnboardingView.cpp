@@ -231,6 +231,7 @@ OnboardingView::OnboardingView(ServerStore &store, UIState &ui, std::function<vo
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setAccessibleName(u"Norvanta Tour"_s);
     FocusRing::attach(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *content = new QWidget;

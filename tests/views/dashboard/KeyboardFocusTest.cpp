@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QImage>
@@ -111,7 +112,7 @@ TEST_F(KeyboardFocus, TabFollowsTheDashboardsOrder)
                              u"Add New Server"_s,
                              u"Hardware Specs & Thermals"_s,
                              u"Settings"_s,
-                             QString(), // the list, for scrolling by keys
+                             u"Servers"_s, // the list, for scrolling by keys
                              u"beta: Hardware Specs & Thermals"_s };
     for (const QString &button : card)
         expected << u"beta: "_s + button;
@@ -254,6 +255,10 @@ TEST_P(KeyboardFocusPages, TabReachesEveryControlAndShowsWhereItIs)
 
     bool pictured = false;
     const QList<QWidget *> chain = tabRound(*page, [&](QWidget *focused) {
+        // A screen reader says what each stop is: a stop without a name is announced as nothing.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+        ASSERT_TRUE(accessible);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << "unnamed: " << describe(focused).toStdString();
         const QImage withFocus = around(*focused);
         if (!GetParam().pictured.isEmpty()
             && (focused->objectName() == GetParam().pictured || focused->accessibleName() == GetParam().pictured)) {
