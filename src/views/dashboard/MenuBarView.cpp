@@ -1,5 +1,6 @@
 #include "views/dashboard/MenuBarView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -140,13 +141,16 @@ QWidget *MenuBarView::buildHeader()
     auto *add = PlainButton::symbol(u"plus"_s, 12, QFont::DemiBold, Palette::primary(), u"Add New Server"_s);
     connect(add, &QAbstractButton::clicked, this, [this] { m_ui.setShowingAddServer(true); });
     row->addWidget(add);
+    m_sheetButtons.insert(Sheet::addServer, add);
     auto *hardware =
         PlainButton::symbol(u"macmini"_s, 13, QFont::Normal, Palette::primary(), u"Hardware Specs & Thermals"_s);
     connect(hardware, &QAbstractButton::clicked, this, [this] { m_ui.setShowingMacInfoSheet(true); });
     row->addWidget(hardware);
+    m_sheetButtons.insert(Sheet::hardware, hardware);
     auto *settings = PlainButton::symbol(u"gearshape"_s, 12, QFont::Normal, Palette::primary(), u"Settings"_s);
     connect(settings, &QAbstractButton::clicked, this, [this] { m_ui.setShowingSettings(true); });
     row->addWidget(settings);
+    m_sheetButtons.insert(Sheet::settings, settings);
     return header;
 }
 
@@ -259,11 +263,15 @@ void MenuBarView::syncSheet()
     const Sheet wanted = wantedSheet();
     if (wanted == m_sheetKind && (wanted == Sheet::none || m_sheet))
         return;
+    const Sheet closed = m_sheetKind;
     if (m_sheet) {
         // Deferred: the page may be the sender of the change that removes it.
         m_sheet->hide();
         m_sheet->deleteLater();
         m_sheet = nullptr;
+    } else {
+        QWidget *focused = QApplication::focusWidget();
+        m_sheetOpener = focused && m_dashboard->isAncestorOf(focused) ? focused : nullptr;
     }
     m_sheetKind = wanted;
     switch (wanted) {
@@ -287,6 +295,10 @@ void MenuBarView::syncSheet()
         if (QWidget *top = window(); top && top->isVisible())
             top->activateWindow();
         m_sheet->setFocus();
+    } else if (closed != Sheet::none) {
+        QWidget *back = m_sheetOpener ? m_sheetOpener.data() : m_sheetButtons.value(closed);
+        if (back && back->isVisibleTo(this) && back->isEnabled())
+            back->setFocus();
     }
 }
 

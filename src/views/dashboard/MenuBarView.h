@@ -78,5 +78,9 @@ private:
     QLabel *m_updated;
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;
+    // Where the focus goes back when the sheet closes: the control that opened it, else the
+    // header button of that sheet.
+    QPointer<QWidget> m_sheetOpener;
+    QHash<Sheet, QWidget *> m_sheetButtons;
     bool m_expandToggled = false; // since the last sync
 };

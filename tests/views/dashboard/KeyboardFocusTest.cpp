@@ -16,6 +16,7 @@
 #include "views/card/ServerCardView.h"
 #include "views/dashboard/MenuBarView.h"
 #include "views/kit/AnimatedColumn.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/PlainButton.h"
 #include "views/sheets/MacInfoSheet.h"
 #include "views/tour/OnboardingView.h"
@@ -150,6 +151,61 @@ TEST_F(KeyboardFocus, TheRingShowsOnceTheKeyboardMovesTheFocus)
     settleEvents();
     ASSERT_EQ(QApplication::focusWidget(), refresh);
     EXPECT_NE(around(*refresh), refreshUnfocused);
+}
+
+// A sheet that closes gives the focus back to the control that opened it; opened without one (the
+// bus's Press, a menu entry), to the header button of that sheet.
+TEST_F(KeyboardFocus, ClosingASheetReturnsTheFocusToWhatOpenedIt)
+{
+    Server local = localServer(u"beta"_s);
+    local.metrics = healthySample();
+    ServerStore &store = storeWith({ local });
+    MenuBarView view(store, ui, machine());
+    ASSERT_NO_FATAL_FAILURE(activate(view));
+    const auto named = [&](const QString &name) {
+        for (PlainButton *button : view.findChildren<PlainButton *>()) {
+            if (button->accessibleName() == name && button->isVisibleTo(&view))
+                return button;
+        }
+        return static_cast<PlainButton *>(nullptr);
+    };
+    const auto closeByEscape = [&] {
+        ASSERT_TRUE(view.sheet());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settleEvents();
+        ASSERT_FALSE(view.sheet());
+    };
+
+    // By the keyboard: Space on the focused header button, Escape on the sheet; the ring shows.
+    for (const QString &name : { u"Settings"_s, u"Add New Server"_s, u"Hardware Specs & Thermals"_s }) {
+        SCOPED_TRACE(name.toStdString());
+        PlainButton *opener = named(name);
+        ASSERT_TRUE(opener);
+        opener->setFocus(Qt::ShortcutFocusReason);
+        ASSERT_TRUE(FocusRing::isShown(*opener));
+        QTest::keyClick(opener, Qt::Key_Space);
+        settleEvents();
+        ASSERT_NO_FATAL_FAILURE(closeByEscape());
+        EXPECT_EQ(QApplication::focusWidget(), opener);
+        EXPECT_TRUE(FocusRing::isShown(*opener));
+    }
+
+    // A card's row opens the hardware sheet; the focus returns to the row.
+    PlainButton *row = named(u"Hardware Specs & Thermal Sensors"_s);
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Space);
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), row);
+
+    // Nothing had the focus: the sheet's own header button takes it.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    ui.setShowingMacInfoSheet(true);
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), named(u"Hardware Specs & Thermals"_s));
 }
 
 class KeyboardFocusPages;
