@@ -55,7 +55,7 @@ private:
     QWidget *buildFooter();
     void syncTour();
     void dismiss();
-    void setIntervalFromSlider(int position);
+    void setIntervalFromSlider(int seconds);
     void setDiskThresholdFromSlider(int value);
 
     ServerStore &m_store;
