@@ -228,6 +228,10 @@ public:
         m_panel->setFill(pinned ? Palette::withOpacity(Palette::blue(), 0.08)
                                 : Palette::withOpacity(Palette::primary(), 0.03));
         m_panel->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
+        // The check mark's meaning, for screen readers (the row has no help text to say it).
+        const QString state = pinned ? u"Pinned"_s : u"Not pinned"_s;
+        if (accessibleDescription() != state)
+            setAccessibleDescription(state);
     }
 
 private:
