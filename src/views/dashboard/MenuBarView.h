@@ -78,8 +78,8 @@ private:
     QLabel *m_updated;
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;
-    // Where the focus goes back when the sheet closes: the control that opened it, else the
-    // header button of that sheet.
+    // Where the focus goes back when the sheet closes: the button that opened it (pressed in any
+    // way), else the control that had the focus, else the header button of that sheet.
     QPointer<QWidget> m_sheetOpener;
     QHash<Sheet, QWidget *> m_sheetButtons;
     bool m_expandToggled = false; // since the last sync

@@ -153,8 +153,8 @@ TEST_F(KeyboardFocus, TheRingShowsOnceTheKeyboardMovesTheFocus)
     EXPECT_NE(around(*refresh), refreshUnfocused);
 }
 
-// A sheet that closes gives the focus back to the control that opened it; opened without one (the
-// bus's Press, a menu entry), to the header button of that sheet.
+// A sheet that closes gives the focus back to the button that opened it, else to the control that had
+// the focus, else to the header button of that sheet.
 TEST_F(KeyboardFocus, ClosingASheetReturnsTheFocusToWhatOpenedIt)
 {
     Server local = localServer(u"beta"_s);
@@ -198,6 +198,13 @@ TEST_F(KeyboardFocus, ClosingASheetReturnsTheFocusToWhatOpenedIt)
     settleEvents();
     ASSERT_NO_FATAL_FAILURE(closeByEscape());
     EXPECT_EQ(QApplication::focusWidget(), row);
+
+    // A header button pressed without the focus (the bus's Press) gets it back all the same.
+    row->setFocus(Qt::ShortcutFocusReason);
+    named(u"Settings"_s)->click();
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), named(u"Settings"_s));
 
     // Nothing had the focus: the sheet's own header button takes it.
     if (QWidget *focused = QApplication::focusWidget())
