@@ -17,6 +17,8 @@ PopoverWindow::PopoverWindow(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setFixedSize(MenuBarView::size);
+    // Frameless, so the title shows nowhere on screen; screen readers name the window by it.
+    setWindowTitle(QStringLiteral("Norvanta"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }

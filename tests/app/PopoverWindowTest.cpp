@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QScreen>
 
@@ -53,5 +54,14 @@ TEST(PopoverWindow, StaysOnScreenWhenItsPageGrows)
     TestSupport::flushEvents();
     EXPECT_EQ(window.size(), QSize(540, 510));
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << window.frameGeometry().x();
+}
+
+// Screen readers name the window (the welcome window is "Welcome to Norvanta").
+TEST(PopoverWindow, IsNamedAfterTheProduct)
+{
+    PopoverWindow window;
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&window);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->text(QAccessible::Name).toStdString(), "Norvanta");
 }
 } // namespace

@@ -90,6 +90,7 @@ void ContainerListView::syncRow(const Row &row, const ContainerInfo &container)
 {
     const bool running = container.isRunning();
     row.dot->setColor(running ? Palette::green() : Palette::red());
+    row.dot->setName(running ? u"Running"_s : u"Stopped"_s);
     row.name->setFullText(container.name);
     row.image->setFullText(container.image);
     row.status->setFullText(container.status);

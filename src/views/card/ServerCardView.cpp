@@ -40,6 +40,28 @@ using namespace Qt::StringLiterals;
 
 namespace
 {
+// What the status dot's colour tells (the same cases as its colour scale).
+QString statusName(const Server &server)
+{
+    if (!server.isEnabled)
+        return u"Paused"_s;
+    if (!server.metrics)
+        return u"Checking..."_s;
+    switch (server.metrics->status()) {
+    case ServerHealthStatus::healthy:
+        return u"Healthy"_s;
+    case ServerHealthStatus::warning:
+        return u"Warning"_s;
+    case ServerHealthStatus::critical:
+        return u"Critical"_s;
+    case ServerHealthStatus::offline:
+        return u"Offline"_s;
+    case ServerHealthStatus::checking:
+        return u"Checking..."_s;
+    }
+    return {};
+}
+
 // used / total as a percentage within 0...100; 0 when the total is not above 0 and for a negative
 // or undefined quotient.
 double share(double used, double total)
@@ -379,6 +401,7 @@ void ServerCardView::syncHeader()
     const Server &server = m_server;
     const bool enabled = server.isEnabled;
     m_dot->setColor(ColorScales::statusColor(server));
+    m_dot->setName(statusName(server));
     m_name->setFullText(server.name);
     m_pausedBadge->setVisible(!enabled);
     m_hostLine->setFullText(hostLine(server));

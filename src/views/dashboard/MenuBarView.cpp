@@ -1,5 +1,6 @@
 #include "views/dashboard/MenuBarView.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -88,6 +89,8 @@ MenuBarView::MenuBarView(const ViewContext &context, QWidget *parent)
     m_emptyState = buildEmptyState();
     auto *scroll = new ScrollColumn;
     m_scroll = scroll;
+    // A Tab stop, for scrolling by keys: screen readers announce it by this name.
+    m_scroll->setAccessibleName(u"Servers"_s);
     m_scroll->setMaximumHeight(listMaximumHeight);
     scroll->column()->addWidget(m_column);
     scroll->column()->addWidget(m_emptyState);
@@ -120,15 +123,27 @@ QWidget *MenuBarView::buildHeader()
     row->addWidget(m_refreshButton);
 
     auto *add = PlainButton::symbol(u"plus"_s, 12, QFont::DemiBold, Palette::primary(), u"Add New Server"_s);
-    connect(add, &QAbstractButton::clicked, this, [this] { m_ui.setShowingAddServer(true); });
+    connect(add, &QAbstractButton::clicked, this, [this, add] {
+        m_sheetOpener = add;
+        m_ui.setShowingAddServer(true);
+    });
     row->addWidget(add);
+    m_sheetButtons.insert(Sheet::addServer, add);
     auto *hardware =
         PlainButton::symbol(u"macmini"_s, 13, QFont::Normal, Palette::primary(), u"Hardware Specs & Thermals"_s);
-    connect(hardware, &QAbstractButton::clicked, this, [this] { m_ui.setShowingMacInfoSheet(true); });
+    connect(hardware, &QAbstractButton::clicked, this, [this, hardware] {
+        m_sheetOpener = hardware;
+        m_ui.setShowingMacInfoSheet(true);
+    });
     row->addWidget(hardware);
+    m_sheetButtons.insert(Sheet::hardware, hardware);
     auto *settings = PlainButton::symbol(u"gearshape"_s, 12, QFont::Normal, Palette::primary(), u"Settings"_s);
-    connect(settings, &QAbstractButton::clicked, this, [this] { m_ui.setShowingSettings(true); });
+    connect(settings, &QAbstractButton::clicked, this, [this, settings] {
+        m_sheetOpener = settings;
+        m_ui.setShowingSettings(true);
+    });
     row->addWidget(settings);
+    m_sheetButtons.insert(Sheet::settings, settings);
     return header;
 }
 
@@ -151,7 +166,10 @@ QWidget *MenuBarView::buildEmptyState()
     column->addWidget(hint);
     column->addSpacing(4);
     auto *add = new ProminentButton(Labels::actionText(u"Add First Server"_s), ProminentButton::Small);
-    connect(add, &QAbstractButton::clicked, this, [this] { m_ui.setShowingAddServer(true); });
+    connect(add, &QAbstractButton::clicked, this, [this, add] {
+        m_sheetOpener = add;
+        m_ui.setShowingAddServer(true);
+    });
     column->addWidget(add, 0, Qt::AlignHCenter);
     return empty;
 }
@@ -243,11 +261,16 @@ void MenuBarView::syncSheet()
     const Sheet wanted = wantedSheet();
     if (wanted == m_sheetKind && (wanted == Sheet::none || m_sheet))
         return;
+    const Sheet closed = m_sheetKind;
     if (m_sheet) {
         // Deferred: the page may be the sender of the change that removes it.
         m_sheet->hide();
         m_sheet->deleteLater();
         m_sheet = nullptr;
+    } else if (!m_sheetOpener) {
+        // Opened from elsewhere (a card's row or menu): the focus returns to where it was.
+        QWidget *focused = QApplication::focusWidget();
+        m_sheetOpener = focused && m_dashboard->isAncestorOf(focused) ? focused : nullptr;
     }
     m_sheetKind = wanted;
     switch (wanted) {
@@ -271,6 +294,11 @@ void MenuBarView::syncSheet()
         if (QWidget *top = window(); top && top->isVisible())
             top->activateWindow();
         m_sheet->setFocus();
+    } else if (closed != Sheet::none) {
+        QWidget *back = m_sheetOpener ? m_sheetOpener.data() : m_sheetButtons.value(closed);
+        m_sheetOpener = nullptr;
+        if (back && back->isVisibleTo(this) && back->isEnabled())
+            back->setFocus();
     }
 }
 

@@ -89,4 +89,8 @@ private:
     QPointer<QWidget> m_sheet;
     Sheet m_sheetKind = Sheet::none;
     QSet<QUuid> m_expanded; // as the last sync of the cards saw it
+    // Where the focus goes back when the sheet closes: the button that opened it (pressed in any
+    // way), else the control that had the focus, else the header button of that sheet.
+    QPointer<QWidget> m_sheetOpener;
+    QHash<Sheet, QWidget *> m_sheetButtons;
 };

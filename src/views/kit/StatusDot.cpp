@@ -21,6 +21,13 @@ QColor StatusDot::color() const
     return m_color;
 }
 
+void StatusDot::setName(const QString &name)
+{
+    // Each change is announced on the accessibility bus; an unchanged name is not set again.
+    if (accessibleName() != name)
+        setAccessibleName(name);
+}
+
 void StatusDot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -14,6 +14,8 @@ public:
 
     void setColor(const QColor &color);
     [[nodiscard]] QColor color() const;
+    // What the colour stands for, as screen readers say it: they see no colour.
+    void setName(const QString &name);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -442,6 +442,7 @@ QWidget *AddServerSheet::importListView()
     m_rowsScroll->setObjectName(u"importRows"_s);
     m_rowsScroll->setWidgetResizable(true);
     m_rowsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowsScroll->setAccessibleName(u"Hosts in ~/.ssh/config"_s);
     FocusRing::attach(m_rowsScroll);
     m_rowsScroll->setFrameShape(QFrame::StyledPanel);
     auto *rows = new QWidget;

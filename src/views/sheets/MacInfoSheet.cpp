@@ -221,6 +221,10 @@ public:
             m_check->setSymbol(u"circle"_s, 12, QFont::Normal, Palette::withOpacity(Palette::secondary(), 0.5));
         chip()->setFill(pinned ? Tints::selectedFill() : Tints::rowFill());
         chip()->setStroke(pinned ? Palette::withOpacity(Palette::blue(), 0.4) : QColor(Qt::transparent), 1);
+        // The check mark's meaning, for screen readers (the row has no help text to say it).
+        const QString state = pinned ? u"Pinned"_s : u"Not pinned"_s;
+        if (accessibleDescription() != state)
+            setAccessibleDescription(state);
     }
 
 private:
@@ -293,6 +297,7 @@ MacInfoSheet::MacInfoSheet(const ViewContext &context, QWidget *parent)
 
     auto *scroll = new ScrollColumn({ 16, 16, 16, 16 }, 14);
     m_scroll = scroll;
+    m_scroll->setAccessibleName(u"Hardware Specs & Thermals"_s);
     QVBoxLayout *column = scroll->column();
     column->addWidget(buildUtilizationCard());
     column->addWidget(buildThermalsCard());

@@ -68,12 +68,13 @@ protected:
     }
 };
 
-QSlider *slider(int minimum, int maximum, const QString &name)
+// The value is the setting itself, so the accessibility bus reads and sets what the label shows.
+QSlider *slider(int minimum, int maximum, int step, const QString &name)
 {
     auto *result = new SheetSlider;
     result->setRange(minimum, maximum);
-    result->setSingleStep(1);
-    result->setPageStep(1);
+    result->setSingleStep(step);
+    result->setPageStep(step);
     result->setAccessibleName(name);
     return result;
 }
@@ -87,12 +88,14 @@ PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColo
     return button;
 }
 
+// The nearest step of the slider, in seconds.
 int intervalPosition(qint64 seconds)
 {
-    // Clamped first, so a stored value far outside the range cannot overflow the step count.
+    // Clamped first, so a stored value far outside the range cannot overflow.
     const qint64 clamped = std::clamp<qint64>(seconds, SettingsView::intervalMinimum, SettingsView::intervalMaximum);
-    return static_cast<int>((clamped - SettingsView::intervalMinimum + SettingsView::intervalStep / 2)
-                            / SettingsView::intervalStep);
+    const qint64 steps =
+        (clamped - SettingsView::intervalMinimum + SettingsView::intervalStep / 2) / SettingsView::intervalStep;
+    return static_cast<int>(SettingsView::intervalMinimum + steps * SettingsView::intervalStep);
 }
 
 int diskPosition(double percent)
@@ -126,6 +129,7 @@ SettingsView::SettingsView(const ViewContext &context, QWidget *parent)
     column->addWidget(buildHeader());
 
     auto *scroll = new ScrollColumn({}, 14);
+    scroll->setAccessibleName(u"Settings"_s);
     scroll->column()->addWidget(buildMenuBarCard());
     scroll->column()->addWidget(buildMonitoringCard());
     scroll->column()->addWidget(buildReplayButton());
@@ -245,14 +249,14 @@ QWidget *SettingsView::buildMonitoringCard()
 
     m_intervalValue = Labels::make(QString(), Fonts::caption(), Palette::primary());
     m_intervalValue->setObjectName(u"refreshIntervalValue"_s);
-    m_intervalSlider = slider(0, (intervalMaximum - intervalMinimum) / intervalStep, u"Refresh Interval"_s);
+    m_intervalSlider = slider(intervalMinimum, intervalMaximum, intervalStep, u"Refresh Interval"_s);
     m_intervalSlider->setObjectName(u"refreshIntervalSlider"_s);
     connect(m_intervalSlider, &QSlider::valueChanged, this, &SettingsView::setIntervalFromSlider);
     sliderBlock(u"Refresh Interval:"_s, m_intervalValue, m_intervalSlider);
 
     m_diskValue = Labels::make(QString(), Fonts::caption(), Palette::primary());
     m_diskValue->setObjectName(u"diskThresholdValue"_s);
-    m_diskSlider = slider(diskMinimum, diskMaximum, u"Disk Full Alert Threshold"_s);
+    m_diskSlider = slider(diskMinimum, diskMaximum, 1, u"Disk Full Alert Threshold"_s);
     m_diskSlider->setObjectName(u"diskThresholdSlider"_s);
     connect(m_diskSlider, &QSlider::valueChanged, this, &SettingsView::setDiskThresholdFromSlider);
     sliderBlock(u"Disk Full Alert Threshold:"_s, m_diskValue, m_diskSlider);
@@ -412,11 +416,17 @@ void SettingsView::dismiss()
     m_ui.setShowingSettings(false);
 }
 
-void SettingsView::setIntervalFromSlider(int position)
+void SettingsView::setIntervalFromSlider(int seconds)
 {
-    m_store.updateSettings([position](AppSettings &settings) {
-        settings.refreshIntervalSeconds = intervalMinimum + qint64(position) * intervalStep;
-    });
+    // A drag or the accessibility bus can set any value of the range: the knob moves to the nearest
+    // step, which comes back here, and a move within one step writes nothing.
+    if (const int step = intervalPosition(seconds); step != seconds) {
+        m_intervalSlider->setValue(step);
+        return;
+    }
+    if (seconds == m_store.settings().refreshIntervalSeconds)
+        return;
+    m_store.updateSettings([seconds](AppSettings &settings) { settings.refreshIntervalSeconds = seconds; });
     m_store.setupTimer();
 }
 

@@ -47,7 +47,7 @@ private:
     QWidget *buildFooter();
     void syncTour();
     void dismiss();
-    void setIntervalFromSlider(int position);
+    void setIntervalFromSlider(int seconds);
     void setDiskThresholdFromSlider(int value);
 
     ServerStore &m_store;

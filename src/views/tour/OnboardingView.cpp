@@ -206,6 +206,7 @@ OnboardingView::OnboardingView(const ViewContext &context, std::function<void()>
 
     auto *scroll = new ScrollColumn({ 22, 14, 22, 14 }, 14);
     scroll->setObjectName(u"stepArea"_s);
+    scroll->setAccessibleName(u"Norvanta Tour"_s);
     m_steps = { buildWelcomeStep(), buildServersStep(), buildHardwareStep(), buildPinningStep(), buildAllSetStep() };
     for (QWidget *step : m_steps)
         scroll->column()->addWidget(step);
@@ -273,7 +274,7 @@ QWidget *OnboardingView::buildFooter()
     QBoxLayout *nextRow = m_next->contentLayout();
     nextRow->setContentsMargins(12, 5, 10, 5);
     nextRow->setSpacing(4);
-    m_nextLabel = onPrimaryButton(new QLabel);
+    m_nextLabel = onPrimaryButton(Labels::make(QString(), m_next->font()));
     m_nextLabel->setObjectName(u"nextLabel"_s);
     nextRow->addWidget(m_nextLabel);
     nextRow->addWidget(new SymbolLabel(u"chevron.right"_s, 13, QFont::DemiBold, Qt::white));

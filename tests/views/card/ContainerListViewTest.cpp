@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 #include <QThread>
 
@@ -105,6 +106,9 @@ TEST_P(ContainerStates, DotAndShellButtonFollowTheState)
     const ContainerListView::Row shown = list.rows().value(0);
     ASSERT_TRUE(shown.panel);
     EXPECT_EQ(shown.dot->color(), row.running ? Palette::green() : Palette::red());
+    // Read by screen readers, which see no colour.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shown.dot)->text(QAccessible::Name),
+              row.running ? u"Running"_s : u"Stopped"_s);
     EXPECT_EQ(shown.shell->isEnabled(), row.running);
     EXPECT_EQ(shown.shell->toolTip(),
               row.running ? u"Enter container shell (docker exec)"_s : u"Container is stopped"_s);

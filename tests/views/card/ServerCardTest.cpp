@@ -258,6 +258,44 @@ INSTANTIATE_TEST_SUITE_P(
                     allButtons }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The dot tells the health by colour alone; screen readers, which see no colour, read it as its name.
+TEST_F(Card, StatusDotIsNamedByTheHealthItShows)
+{
+    const auto with = [](bool enabled, std::optional<ServerMetrics> sample) {
+        Server server = remoteServer(u"web"_s);
+        server.isEnabled = enabled;
+        server.metrics = std::move(sample);
+        return server;
+    };
+    const struct
+    {
+        const char *name;
+        Server server;
+        QString dot;
+    } rows[] = {
+        { "Paused", with(false, healthySample()), u"Paused"_s },
+        { "NoSampleYet", with(true, {}), u"Checking..."_s },
+        { "Healthy", with(true, healthySample()), u"Healthy"_s },
+        { "Warning",
+          with(true, ServerMetrics { .cpuPercent = 80, .memoryTotalMB = 100, .diskTotalGB = 100 }),
+          u"Warning"_s },
+        { "Critical",
+          with(true, ServerMetrics { .cpuPercent = 95, .memoryTotalMB = 100, .diskTotalGB = 100 }),
+          u"Critical"_s },
+        { "Offline", with(true, withError(u"Connection refused"_s)), u"Offline"_s },
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto view = card(row.server);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(view->statusDot())->text(QAccessible::Name), row.dot);
+    }
+    // It follows the next sample.
+    const auto view = card(with(true, healthySample()));
+    view->setServer(with(true, withError(u"Connection refused"_s)));
+    view->sync();
+    EXPECT_EQ(view->statusDot()->accessibleName(), u"Offline"_s);
+}
+
 struct MetricCase
 {
     const char *name;

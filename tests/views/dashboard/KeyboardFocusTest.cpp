@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QImage>
@@ -16,6 +17,7 @@
 #include "views/card/ServerCardView.h"
 #include "views/dashboard/MenuBarView.h"
 #include "views/kit/AnimatedColumn.h"
+#include "views/kit/FocusRing.h"
 #include "views/kit/PlainButton.h"
 #include "views/sheets/MacInfoSheet.h"
 #include "views/tour/OnboardingView.h"
@@ -113,7 +115,7 @@ TEST_F(KeyboardFocus, TabFollowsTheDashboardsOrder)
                              u"Add New Server"_s,
                              u"Hardware Specs & Thermals"_s,
                              u"Settings"_s,
-                             QString(), // the list, for scrolling by keys
+                             u"Servers"_s, // the list, for scrolling by keys
                              u"beta: Hardware Specs & Thermals"_s };
     for (const QString &button : card)
         expected << u"beta: "_s + button;
@@ -151,6 +153,68 @@ TEST_F(KeyboardFocus, TheRingShowsOnceTheKeyboardMovesTheFocus)
     settleEvents();
     ASSERT_EQ(QApplication::focusWidget(), refresh);
     EXPECT_NE(around(*refresh), refreshUnfocused);
+}
+
+// A sheet that closes gives the focus back to the button that opened it, else to the control that had
+// the focus, else to the header button of that sheet.
+TEST_F(KeyboardFocus, ClosingASheetReturnsTheFocusToWhatOpenedIt)
+{
+    Server local = localServer(u"beta"_s);
+    local.metrics = healthySample();
+    ServerStore &store = storeWith({ local });
+    MenuBarView view(context(store, machine()));
+    ASSERT_NO_FATAL_FAILURE(activate(view));
+    const auto named = [&](const QString &name) {
+        for (PlainButton *button : view.findChildren<PlainButton *>()) {
+            if (button->accessibleName() == name && button->isVisibleTo(&view))
+                return button;
+        }
+        return static_cast<PlainButton *>(nullptr);
+    };
+    const auto closeByEscape = [&] {
+        ASSERT_TRUE(view.sheet());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        settleEvents();
+        ASSERT_FALSE(view.sheet());
+    };
+
+    // By the keyboard: Space on the focused header button, Escape on the sheet; the ring shows.
+    for (const QString &name : { u"Settings"_s, u"Add New Server"_s, u"Hardware Specs & Thermals"_s }) {
+        SCOPED_TRACE(name.toStdString());
+        PlainButton *opener = named(name);
+        ASSERT_TRUE(opener);
+        opener->setFocus(Qt::ShortcutFocusReason);
+        ASSERT_TRUE(FocusRing::isShown(*opener));
+        QTest::keyClick(opener, Qt::Key_Space);
+        settleEvents();
+        ASSERT_NO_FATAL_FAILURE(closeByEscape());
+        EXPECT_EQ(QApplication::focusWidget(), opener);
+        EXPECT_TRUE(FocusRing::isShown(*opener));
+    }
+
+    // A card's row opens the hardware sheet; the focus returns to the row.
+    PlainButton *row = named(u"Hardware Specs & Thermal Sensors"_s);
+    ASSERT_TRUE(row);
+    row->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(row, Qt::Key_Space);
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), row);
+
+    // A header button pressed without the focus (the bus's Press) gets it back all the same.
+    row->setFocus(Qt::ShortcutFocusReason);
+    named(u"Settings"_s)->click();
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), named(u"Settings"_s));
+
+    // Nothing had the focus: the sheet's own header button takes it.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    ui.setShowingMacInfoSheet(true);
+    settleEvents();
+    ASSERT_NO_FATAL_FAILURE(closeByEscape());
+    EXPECT_EQ(QApplication::focusWidget(), named(u"Hardware Specs & Thermals"_s));
 }
 
 class KeyboardFocusPages;
@@ -255,6 +319,10 @@ TEST_P(KeyboardFocusPages, TabReachesEveryControlAndShowsWhereItIs)
 
     bool pictured = false;
     const QList<QWidget *> chain = tabRound(*page, [&](QWidget *focused) {
+        // A screen reader says what each stop is: a stop without a name is announced as nothing.
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(focused);
+        ASSERT_TRUE(accessible);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << "unnamed: " << describe(focused).toStdString();
         const QImage withFocus = around(*focused);
         if (!GetParam().pictured.isEmpty()
             && (focused->objectName() == GetParam().pictured || focused->accessibleName() == GetParam().pictured)) {

@@ -673,6 +673,9 @@ TEST_F(AddServerSheetTest, EveryFieldAndButtonHasAnAccessibleName)
     EXPECT_GT(buttons, 0);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(child<PlainButton>(*sheet, u"close"_s))->text(QAccessible::Name),
               u"Close"_s);
+    // The list scrolls by keys, so it is a Tab stop of its own.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(child<QWidget>(*sheet, u"importRows"_s))->text(QAccessible::Name),
+              u"Hosts in ~/.ssh/config"_s);
 }
 
 TEST_F(AddServerSheetTest, PicturesOfBothTabsWithLongEntriesKeptInside)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
@@ -334,12 +335,16 @@ TEST_F(MacInfoSheetTest, ServerStatusRowShowsItsPinAndToggles)
     EXPECT_EQ(textColor(childLabel(row, u"preview"_s)), Palette::blue());
     EXPECT_EQ(check->symbolName(), u"checkmark.circle.fill"_s);
     EXPECT_EQ(check->color(), Palette::blue());
+    // Screen readers hear what the check mark shows.
+    const auto state = [row] { return QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description); };
+    EXPECT_EQ(state(), u"Pinned"_s);
 
     QTest::mouseClick(row, Qt::LeftButton);
     EXPECT_EQ(savedPins(), std::set<MenuBarItem> { MenuBarItem::socTemp });
     settleEvents();
     EXPECT_EQ(check->symbolName(), u"circle"_s);
     EXPECT_EQ(textColor(childLabel(row, u"preview"_s)), Palette::secondary());
+    EXPECT_EQ(state(), u"Not pinned"_s);
 }
 
 TEST_F(MacInfoSheetTest, PresetsReplaceThePinnedSet)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -120,6 +121,31 @@ TEST_F(Settings, IntervalSliderWritesEveryStepAndRestartsTheTimerWithoutSaving)
     EXPECT_EQ(savedSettings().refreshIntervalSeconds, 45);
 }
 
+// Screen readers read and set the slider in seconds, as its label shows them; the Increase action
+// adds the step size it reads. A value between two steps (a drag, a value set) lands on the nearer one.
+TEST_F(Settings, IntervalSliderSpeaksSecondsToTheAccessibilityBus)
+{
+    ServerStore &store = settledStore();
+    auto view = shownView(store);
+    auto *slider = child<QSlider>(*view, u"refreshIntervalSlider"_s);
+    ASSERT_TRUE(slider);
+    QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(slider)->valueInterface();
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->currentValue().toInt(), 30);
+    EXPECT_EQ(value->minimumValue().toInt(), 10);
+    EXPECT_EQ(value->maximumValue().toInt(), 120);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 5);
+
+    value->setCurrentValue(value->currentValue().toInt() + value->minimumStepSize().toInt());
+    EXPECT_EQ(store.settings().refreshIntervalSeconds, 35);
+    value->setCurrentValue(42);
+    EXPECT_EQ(store.settings().refreshIntervalSeconds, 40);
+    EXPECT_EQ(store.refreshTimerInterval(), 40s);
+    settleEvents();
+    EXPECT_EQ(value->currentValue().toInt(), 40);
+    EXPECT_EQ(child<QLabel>(*view, u"refreshIntervalValue"_s)->text(), u"40 seconds"_s);
+}
+
 TEST_F(Settings, StoredIntervalOutsideTheRangeIsShownAsStoredAndWrittenOnlyWhenMoved)
 {
     const struct
@@ -130,9 +156,9 @@ TEST_F(Settings, StoredIntervalOutsideTheRangeIsShownAsStoredAndWrittenOnlyWhenM
         Qt::Key key;
         qint64 moved;
     } rows[] = {
-        { 5, u"5 seconds"_s, 0, Qt::Key_Right, 15 },
-        { 500, u"500 seconds"_s, 22, Qt::Key_Left, 115 },
-        { 33, u"33 seconds"_s, 5, Qt::Key_Right, 40 },
+        { 5, u"5 seconds"_s, 10, Qt::Key_Right, 15 },
+        { 500, u"500 seconds"_s, 120, Qt::Key_Left, 115 },
+        { 33, u"33 seconds"_s, 35, Qt::Key_Right, 40 },
     };
     ServerStore &store = settledStore();
     for (const auto &row : rows) {

@@ -1,10 +1,13 @@
 #include "views/tour/OnboardingView.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QFile>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -243,6 +246,28 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase { "AboveTheLast", 7, u"Step 5 of 5 • You're All Set!"_s, -1, true, QString(), "allSetStep" },
         StepCase { "Negative", -1, u"Step 5 of 5 • You're All Set!"_s, -1, false, u"Next"_s, "allSetStep" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The label is drawn white on the blue fill, as the chevron beside it: no pixel of it darker than the fill.
+TEST_F(Tour, NextLabelIsDrawnLightOnTheBlueButton)
+{
+    for (int step : { 0, 1 }) {
+        SCOPED_TRACE(step);
+        ui.setOnboardingStep(step);
+        tour();
+        QPushButton *next = button("nextButton");
+        const auto *label = view->findChild<QLabel *>(u"nextLabel"_s);
+        ASSERT_TRUE(next && label);
+        const QImage image = next->grab().toImage();
+        const QRect area = QRect(label->mapTo(next, QPoint(0, 0)), label->size()) & next->rect();
+        ASSERT_FALSE(area.isEmpty());
+        int darkest = 255;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+        }
+        EXPECT_GE(darkest, qGray(Palette::blue().rgb()) - 8);
+    }
+}
 
 TEST_F(Tour, NextFourTimesReachesTheLastStepAndBackFourTimesReturns)
 {
