@@ -88,7 +88,8 @@ protected:
         painter.strokePath(path, QPen(Palette::blue(), lineWidth));
     }
 
-private:
+public:
+    // Shows the ring when the control has the keyboard's focus.
     void follow()
     {
         leave();
@@ -111,6 +112,7 @@ private:
         show();
     }
 
+private:
     void leave()
     {
         hide();
@@ -154,6 +156,35 @@ private:
     QRectF m_shape;
     qreal m_shapeRadius = 0;
 };
+// Builds the frame at the control's first keyboard focus: most controls never get one, and a page
+// builds hundreds of them.
+class FirstFocus final : public QObject
+{
+public:
+    FirstFocus(QWidget *control, qreal radius)
+        : QObject(control)
+        , m_radius(radius)
+    {
+        control->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        auto *control = static_cast<QWidget *>(watched);
+        if (!FocusRing::isShown(*control))
+            return false;
+        control->removeEventFilter(this);
+        (new Frame(control, m_radius))->follow();
+        deleteLater();
+        return false;
+    }
+
+private:
+    qreal m_radius;
+};
 } // namespace
 
 namespace FocusRing
@@ -165,6 +196,6 @@ bool isShown(const QWidget &control)
 
 void attach(QWidget *control, qreal radius)
 {
-    new Frame(control, radius);
+    new FirstFocus(control, radius);
 }
 } // namespace FocusRing
