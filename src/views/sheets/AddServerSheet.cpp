@@ -17,6 +17,7 @@
 
 #include "models/UIState.h"
 #include "services/ServerStore.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/FocusRing.h"
 #include "views/kit/Fonts.h"
 #include "views/kit/Labels.h"
@@ -216,9 +217,10 @@ class ImportRow final : public QWidget
 {
 public:
     explicit ImportRow(std::function<void(const SSHConfigHost &)> import)
-        : m_alias(Labels::make({}, Fonts::system(12, QFont::DemiBold), Palette::primary()))
-        , m_address(Labels::make({}, Fonts::monospaced(10), Palette::secondary()))
-        , m_identity(Labels::make({}, Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8)))
+        : m_alias(Labels::oneLine(Fonts::system(12, QFont::DemiBold), Palette::primary(), u"alias"_s))
+        , m_address(Labels::oneLine(Fonts::monospaced(10), Palette::secondary(), u"address"_s))
+        , m_identity(
+              Labels::oneLine(Fonts::monospaced(9), Palette::withOpacity(Palette::secondary(), 0.8), u"identity"_s))
         , m_added(RoundedPanels::chip(Labels::make(u"Added"_s, Fonts::system(11, QFont::Medium), Palette::secondary()),
                                       Palette::withOpacity(Palette::secondary(), 0.1),
                                       4,
@@ -226,18 +228,8 @@ public:
         , m_import(new ProminentButton(Labels::actionText(u"Import"_s), ProminentButton::Small))
     {
         setObjectName(u"importRow"_s);
-        m_alias->setObjectName(u"alias"_s);
-        m_address->setObjectName(u"address"_s);
-        m_identity->setObjectName(u"identity"_s);
         m_added->setObjectName(u"added"_s);
         m_import->setObjectName(u"import"_s);
-        // Texts wrap; a word too long for the row is cut rather than pushing the button out.
-        for (QLabel *text : { m_alias, m_address, m_identity }) {
-            text->setWordWrap(true);
-            QSizePolicy policy = text->sizePolicy();
-            policy.setHorizontalPolicy(QSizePolicy::Ignored);
-            text->setSizePolicy(policy);
-        }
 
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(8, 4, 8, 4);
@@ -255,10 +247,10 @@ public:
     void setHost(const SSHConfigHost &host, bool added)
     {
         m_host = host;
-        m_alias->setText(host.alias);
-        m_address->setText(host.user + u'@' + host.hostname + u':' + QString::number(host.port));
+        m_alias->setFullText(host.alias);
+        m_address->setFullText(host.user + u'@' + host.hostname + u':' + QString::number(host.port));
         m_identity->setVisible(host.identityFile.has_value());
-        m_identity->setText(u"Key: "_s + host.identityFile.value_or(QString()));
+        m_identity->setFullText(u"Key: "_s + host.identityFile.value_or(QString()));
         m_added->setVisible(added);
         m_import->setVisible(!added);
         m_import->setAccessibleDescription(host.alias);
@@ -266,9 +258,9 @@ public:
 
 private:
     SSHConfigHost m_host;
-    QLabel *m_alias;
-    QLabel *m_address;
-    QLabel *m_identity;
+    ElidedLabel *m_alias;
+    ElidedLabel *m_address;
+    ElidedLabel *m_identity;
     RoundedPanel *m_added;
     ProminentButton *m_import;
 };

@@ -16,6 +16,7 @@
 #include "views/dashboard/MenuBarView.h"
 #include "views/kit/AnimatedColumn.h"
 #include "views/kit/Divider.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/PlainButton.h"
 #include "views/kit/SymbolLabel.h"
 #include "views/sheets/AddServerSheet.h"
@@ -203,6 +204,11 @@ TEST_F(PageLayout, AddServerSheetWithLongEntriesStaysInsideOnBothTabs)
     settleEvents();
     EXPECT_EQ(sheet.QWidget::size(), QSize(480, 460));
     EXPECT_EQ(LayoutCheck::overflows(sheet), QStringList());
+    // An address too long for its row ends with "…"; screen readers get it whole.
+    auto *address = sheet.findChild<ElidedLabel *>(u"address"_s);
+    ASSERT_TRUE(address);
+    EXPECT_TRUE(address->text().endsWith(u'…')) << address->text().toStdString();
+    EXPECT_EQ(address->accessibleName(), u"deployment-automation@"_s + longHost + u":65022"_s);
     savePng(sheet, u"layout-add-server-import"_s);
 }
 

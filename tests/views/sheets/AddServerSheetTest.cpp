@@ -18,6 +18,7 @@
 #include "support/Builders.h"
 #include "support/TestSupport.h"
 #include "support/ViewFixture.h"
+#include "views/kit/ElidedLabel.h"
 #include "views/kit/PlainButton.h"
 
 using namespace Qt::StringLiterals;
@@ -260,8 +261,8 @@ protected:
 
     static QString rowText(QWidget *row, const QString &name)
     {
-        auto *text = row->findChild<QLabel *>(name);
-        return text && text->isVisibleTo(row) ? text->text() : u"<hidden>"_s;
+        auto *text = row->findChild<ElidedLabel *>(name);
+        return text && text->isVisibleTo(row) ? text->fullText() : u"<hidden>"_s;
     }
 
     static bool rowIsAdded(QWidget *row)
