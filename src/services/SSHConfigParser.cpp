@@ -53,18 +53,6 @@ std::optional<std::pair<QStringView, QStringView>> splitKeyValue(QStringView lin
     return std::pair { QStringView(keyBegin, keyEnd), QStringView(keyEnd + 1, line.cend()) };
 }
 
-// A decimal integer with an optional sign and nothing else, within 64 bits; else the default port.
-qint64 parsePort(QStringView value)
-{
-    const QStringView digits = value.startsWith(u'+') || value.startsWith(u'-') ? value.sliced(1) : value;
-    if (digits.isEmpty()
-        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return defaultPort;
-    bool ok = false;
-    const qint64 port = value.toLongLong(&ok, 10);
-    return ok ? port : defaultPort;
-}
-
 // Only the user's own "~" is expanded; "~name" is left for ssh, which knows other users' homes.
 QString expandHome(const QString &path, const QString &homeDirectory)
 {
@@ -102,7 +90,7 @@ void readLine(QStringView rawLine, const QString &homeDirectory, Block &block, Q
     } else if (key == u"user") {
         block.user = value;
     } else if (key == u"port") {
-        block.port = parsePort(value);
+        block.port = SSHConfigParser::parsePort(value);
     } else if (key == u"identityfile") {
         block.identityFile = expandHome(value, homeDirectory);
     }
@@ -126,6 +114,17 @@ QList<SSHConfigHost> parse(QStringView text, const QString &homeDirectory)
 
 namespace SSHConfigParser
 {
+qint64 parsePort(QStringView value)
+{
+    const QStringView digits = value.startsWith(u'+') || value.startsWith(u'-') ? value.sliced(1) : value;
+    if (digits.isEmpty()
+        || !std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return defaultPort;
+    bool ok = false;
+    const qint64 port = value.toLongLong(&ok, 10);
+    return ok ? port : defaultPort;
+}
+
 QList<SSHConfigHost> parseUserConfig(const QString &homeDirectory)
 {
     QFile file(homeDirectory + u"/.ssh/config"_s);

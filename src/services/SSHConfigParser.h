@@ -25,6 +25,9 @@ struct SSHConfigHost
 
 namespace SSHConfigParser
 {
+// A port as written: a decimal integer with an optional sign and nothing else, within 64 bits;
+// anything else gives 22. The add-server form reads its port field by the same rule.
+[[nodiscard]] qint64 parsePort(QStringView value);
 // Reads <home>/.ssh/config afresh on every call; a missing or unreadable file gives an empty list.
 [[nodiscard]] QList<SSHConfigHost> parseUserConfig(const QString &homeDirectory = QDir::homePath());
 } // namespace SSHConfigParser

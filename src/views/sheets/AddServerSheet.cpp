@@ -37,16 +37,9 @@ namespace AddServerForm
 {
 namespace
 {
-constexpr qint64 defaultPort = 22;
-
 bool isTrimmedSpace(QChar c)
 {
     return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-bool isAsciiDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
 }
 } // namespace
 
@@ -63,16 +56,7 @@ QString trimmed(QStringView text)
 
 qint64 port(QStringView text)
 {
-    const QString value = trimmed(text);
-    if (value.isEmpty())
-        return defaultPort;
-    const QStringView digits =
-        value.startsWith(u'+') || value.startsWith(u'-') ? QStringView(value).sliced(1) : QStringView(value);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), isAsciiDigit))
-        return defaultPort;
-    bool ok = false;
-    const qint64 parsed = value.toLongLong(&ok, 10);
-    return ok ? parsed : defaultPort;
+    return SSHConfigParser::parsePort(trimmed(text));
 }
 
 bool isLocalHost(const QString &host)
