@@ -65,7 +65,7 @@ MenuBarView::MenuBarView(const ViewContext &context, QWidget *parent)
     , m_context(context)
     // First, so a change that opens a sheet hides the dashboard before the dashboard's sync would run.
     , m_sheetSync(new ViewSync(
-          m_store, m_ui, [this] { syncHost(); }, this))
+          m_store, m_ui, [this] { syncSheet(); }, this))
     , m_dashboard(new QWidget)
     , m_sync(new ViewSync(
           m_store, m_ui, [this] { sync(); }, m_dashboard))
@@ -101,7 +101,7 @@ MenuBarView::MenuBarView(const ViewContext &context, QWidget *parent)
     column->addWidget(buildFooter());
     m_expanded = m_ui.expandedServers();
     sync();
-    syncHost();
+    syncSheet();
 }
 
 QWidget *MenuBarView::buildHeader()
@@ -238,11 +238,6 @@ void MenuBarView::syncCards()
                                               : cardMoveMilliseconds);
     m_column->setVisible(!servers.isEmpty());
     m_emptyState->setVisible(servers.isEmpty());
-}
-
-void MenuBarView::syncHost()
-{
-    syncSheet();
 }
 
 MenuBarView::Sheet MenuBarView::wantedSheet() const

@@ -66,9 +66,7 @@ private:
     QWidget *buildEmptyState();
     QWidget *buildFooter();
     void syncCards();
-    // Which page is shown, and the shown sheet's Tab order: this runs while the dashboard page is
-    // hidden as well.
-    void syncHost();
+    // Which page is shown: this runs while the dashboard page is hidden as well.
     void syncSheet();
     [[nodiscard]] Sheet wantedSheet() const;
 

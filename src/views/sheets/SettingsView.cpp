@@ -89,7 +89,7 @@ PlainButton *presetButton(const QString &text, QFont::Weight weight, const QColo
 }
 
 // The nearest step of the slider, in seconds.
-int intervalPosition(qint64 seconds)
+int nearestInterval(qint64 seconds)
 {
     // Clamped first, so a stored value far outside the range cannot overflow.
     const qint64 clamped = std::clamp<qint64>(seconds, SettingsView::intervalMinimum, SettingsView::intervalMaximum);
@@ -367,7 +367,7 @@ void SettingsView::sync()
     m_intervalValue->setText(QString::number(settings.refreshIntervalSeconds) + u" seconds"_s);
     {
         const QSignalBlocker blocker(m_intervalSlider);
-        m_intervalSlider->setValue(intervalPosition(settings.refreshIntervalSeconds));
+        m_intervalSlider->setValue(nearestInterval(settings.refreshIntervalSeconds));
     }
     m_diskValue->setText(DisplayFormat::fixed(settings.alertDiskThresholdPercent, 0) + u'%');
     {
@@ -420,7 +420,7 @@ void SettingsView::setIntervalFromSlider(int seconds)
 {
     // A drag or the accessibility bus can set any value of the range: the knob moves to the nearest
     // step, which comes back here, and a move within one step writes nothing.
-    if (const int step = intervalPosition(seconds); step != seconds) {
+    if (const int step = nearestInterval(seconds); step != seconds) {
         m_intervalSlider->setValue(step);
         return;
     }
