@@ -703,9 +703,10 @@ TEST_F(AddServerSheetTest, PicturesOfBothTabsWithLongEntriesKeptInside)
     for (QWidget *row : visibleRows(*sheet)) {
         for (const QString &action : { u"import"_s, u"added"_s }) {
             QWidget *widget = row->findChild<QWidget *>(action);
-            if (widget->isVisibleTo(row))
+            if (widget->isVisibleTo(row)) {
                 EXPECT_LE(widget->mapTo(row, QPoint(widget->width(), 0)).x(), listWidth)
                     << rowText(row, u"alias"_s).toStdString();
+            }
         }
     }
 
