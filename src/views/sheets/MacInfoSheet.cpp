@@ -419,7 +419,7 @@ QWidget *MacInfoSheet::buildThermalsCard()
 
 QWidget *MacInfoSheet::buildHardwareDetailsCard()
 {
-    // Each specification row with the snapshot field it shows.
+    // Each row of the hardware details with the snapshot field it shows.
     struct SpecRow
     {
         const char16_t *symbolName;
